@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+
+namespace quorvel {
+
+class Preferences;
+
+// The interface language and the fixed German–English table. German is the key language:
+// static texts are written in German and translated through the table when shown.
+namespace UIStrings {
+
+// True when the interface is English. Read on first use from the preference
+// "interfaceLanguage" of the attached store: exactly "en" means English, anything else German.
+bool english();
+// The store english() reads from on first use (the application's store; none in tools).
+void attach(const Preferences *preferences);
+// The language switch: changes the language for the rest of the run (without writing).
+void setEnglish(bool english);
+
+// The English form of a German text from the table when the interface is English; otherwise,
+// and for texts the table does not hold, the text itself.
+QString text(const QString &german);
+// The table's English form of a German text, whatever the interface language; the text itself
+// when the table has no pair.
+QString englishOf(const QString &german);
+// The 62 fixed pairs, German key to English.
+const QHash<QString, QString> &translations();
+
+} // namespace UIStrings
+
+// Chooses between two forms written side by side.
+inline QString dxText(const QString &de, const QString &en)
+{
+    return UIStrings::english() ? en : de;
+}
+
+// A text built at run time, kept in both languages and shown in the current one.
+struct Bilingual final {
+    QString de;
+    QString en;
+
+    // A German text with its English form from the table (or itself when the table has none).
+    static Bilingual fromGerman(const QString &de) { return {de, UIStrings::englishOf(de)}; }
+    QString shown() const { return dxText(de, en); }
+    friend bool operator==(const Bilingual &, const Bilingual &) = default;
+};
+
+} // namespace quorvel
