@@ -1,0 +1,43 @@
+#pragma once
+
+#include "TestCertificates.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QObject>
+#include <QSslServer>
+#include <QUrl>
+
+namespace quorvel::test {
+
+// A small HTTPS/1.1 server on 127.0.0.1 with canned answers per path, for testing downloads
+// over real TLS. One request per connection; the connection closes after the answer.
+class TestHttpsServer final : public QObject {
+    Q_OBJECT
+public:
+    struct Response {
+        int status = 200;
+        QByteArray contentType = "text/plain; charset=utf-8";
+        QByteArray body = {};
+        bool silent = false; // accept the request and never answer
+    };
+
+    explicit TestHttpsServer(const TestCertificates &certificates);
+
+    quint16 port() const { return m_server.serverPort(); }
+    QUrl url(const QString &path) const;
+    void setResponse(const QString &path, const Response &response) { m_responses.insert(path, response); }
+    int requests(const QString &path) const { return m_requests.value(path); }
+    // The request head (request line and header fields) of the latest request to path.
+    QByteArray lastRequestHead(const QString &path) const { return m_heads.value(path); }
+
+private:
+    void serve(QSslSocket *socket);
+
+    QSslServer m_server;
+    QHash<QString, Response> m_responses;
+    QHash<QString, int> m_requests;
+    QHash<QString, QByteArray> m_heads;
+};
+
+} // namespace quorvel::test
