@@ -1,0 +1,93 @@
+#pragma once
+
+#include "CallingFilter.h"
+#include "Key.h"
+#include "MatchSort.h"
+#include "Report.h"
+
+#include "radio/Time.h"
+
+#include <QHash>
+#include <QList>
+
+#include <functional>
+
+namespace quorvel {
+
+// The stations we decode ("local", from the datagram pipeline) and the stations that report
+// hearing us ("remote", from spot intake), keyed by station, band and mode, with the settings
+// that decide which of them the match table lists and in what order. Owned by the application;
+// main thread only, nothing persisted. rows() is the one place where entries age out.
+class MatchStore final {
+public:
+    // DXCC need of a station: 0 not needed, 1 entity needed on this band, 2 new country.
+    using Needed = std::function<int(const Key &)>;
+
+    static constexpr Milliseconds kLocalLifetime = seconds(45);
+    static constexpr Milliseconds kRemoteLifetime = seconds(600);
+    static constexpr Milliseconds kActivatorLifetime = seconds(300); // potaHeard, sotaHeard
+    static constexpr Milliseconds kFutureTolerance = seconds(5);
+    // A grid sent with a CQ stays attached to the station's next messages for this long.
+    static constexpr Milliseconds kLocatorCarryOver = seconds(45);
+
+    MatchSort sort() const { return m_sort; }
+    void setSort(MatchSort sort) { m_sort = sort; }
+    // Direction of the you and them orders only; false lists the strongest first.
+    bool ascending() const { return m_ascending; }
+    void setAscending(bool ascending) { m_ascending = ascending; }
+    CallingFilter callingFilter() const { return m_callingFilter; }
+    void setCallingFilter(CallingFilter filter) { m_callingFilter = filter; }
+    bool showNewCountryWithoutRemote() const { return m_showNewCountryWithoutRemote; }
+    void setShowNewCountryWithoutRemote(bool show) { m_showNewCountryWithoutRemote = show; }
+    bool showNewBandWithoutRemote() const { return m_showNewBandWithoutRemote; }
+    void setShowNewBandWithoutRemote(bool show) { m_showNewBandWithoutRemote = show; }
+    bool showPOTASOTAWithoutRemote() const { return m_showPOTASOTAWithoutRemote; }
+    void setShowPOTASOTAWithoutRemote(bool show) { m_showPOTASOTAWithoutRemote = show; }
+    // Maximum age of a remote report that makes a match (the operator's report age).
+    Milliseconds remoteWindow() const { return m_remoteWindow; }
+    void setRemoteWindow(Milliseconds window) { m_remoteWindow = window; }
+
+    const QHash<Key, Report> &local() const { return m_local; }
+    const QHash<Key, Report> &remote() const { return m_remote; }
+    // When a station was last heard calling CQ POTA / CQ SOTA.
+    const QHash<Key, Timestamp> &potaHeard() const { return m_potaHeard; }
+    const QHash<Key, Timestamp> &sotaHeard() const { return m_sotaHeard; }
+
+    // Files a decode. An older or equally old report never replaces the stored one, but still
+    // moves the station's POTA/SOTA time forward.
+    void setLocal(const Key &key, const Report &report);
+    // Files a reception report unless the stored one is at least as new.
+    void setRemote(const Key &key, const Report &report);
+    // Sets the POTA time as it stands, even to an earlier one.
+    void setPOTAHeard(const Key &key, Timestamp time) { m_potaHeard.insert(key, time); }
+    void removeLocal(const Key &key) { m_local.remove(key); }
+    void clearLocal() { m_local.clear(); }
+    void clearRemote() { m_remote.clear(); }
+    void clearPOTAHeard() { m_potaHeard.clear(); }
+    void clearSOTAHeard() { m_sotaHeard.clear(); }
+
+    // The remote report of the key when it is within the report window at now, else null.
+    const Report *matchingRemote(const Key &key, Timestamp now) const;
+
+    // Prunes every map, then returns the stations to list, sorted. needed is asked only for
+    // stations that pass the calling filter, do not call us and are not shown as activators.
+    QList<Key> rows(Timestamp now, const Needed &needed = {});
+
+private:
+    void prune(Timestamp now);
+    bool isShown(const Key &key, const Report &local, Timestamp now, const Needed &needed) const;
+
+    MatchSort m_sort = MatchSort::recent;
+    bool m_ascending = false;
+    CallingFilter m_callingFilter = CallingFilter::all;
+    bool m_showNewCountryWithoutRemote = false;
+    bool m_showNewBandWithoutRemote = false;
+    bool m_showPOTASOTAWithoutRemote = false;
+    QHash<Key, Timestamp> m_potaHeard;
+    QHash<Key, Timestamp> m_sotaHeard;
+    Milliseconds m_remoteWindow = seconds(300);
+    QHash<Key, Report> m_local;
+    QHash<Key, Report> m_remote;
+};
+
+} // namespace quorvel

@@ -1,0 +1,7 @@
+#include "MatchingLogging.h"
+
+namespace quorvel {
+
+Q_LOGGING_CATEGORY(lcMatching, "quorvel.matching")
+
+} // namespace quorvel
