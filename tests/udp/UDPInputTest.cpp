@@ -1,0 +1,299 @@
+#include "PrivateNetwork.h"
+#include "support/DatagramBuilder.h"
+#include "support/EventLoop.h"
+#include "support/LoopbackSocket.h"
+#include "udp/UDPInput.h"
+
+#include <QFile>
+#include <QSet>
+#include <QThread>
+
+#include <cerrno>
+#include <cstring>
+
+#include "support/Printers.h"
+
+#include <gtest/gtest.h>
+
+using namespace quorvel;
+using namespace quorvel::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+struct Delivery {
+    QByteArray datagram;
+    UDPPeer peer;
+};
+
+// An input with its deliveries recorded, and the checks the tests share.
+class Receiver {
+public:
+    Receiver()
+    {
+        input.onData = [this](const QByteArray &datagram, const UDPPeer &peer) {
+            EXPECT_EQ(QThread::currentThread(), input.thread()) << "delivered off the main thread";
+            deliveries.append({datagram, peer});
+        };
+    }
+
+    QList<QByteArray> datagrams() const
+    {
+        QList<QByteArray> out;
+        for (const Delivery &d : deliveries)
+            out.append(d.datagram);
+        return out;
+    }
+
+    // Waits until the marker has been delivered; everything sent before it has then been read.
+    bool waitFor(const QByteArray &marker)
+    {
+        return waitUntil([&] { return datagrams().contains(marker); });
+    }
+
+    UDPInput input;
+    QList<Delivery> deliveries;
+};
+
+TEST(UDPPeer, TextsEqualityAndHash)
+{
+    const UDPPeer loopback = UDPPeer::fromHostOrder(0x7F000001, 2237);
+    EXPECT_EQ(loopback.host(), "127.0.0.1");
+    EXPECT_EQ(loopback.identifier(), "127.0.0.1:2237");
+    const unsigned char bytes[4] = {192, 168, 1, 10};
+    UDPPeer lan;
+    std::memcpy(&lan.address, bytes, 4); // as sockaddr_in holds it
+    lan.port = 65535;
+    EXPECT_EQ(lan.identifier(), "192.168.1.10:65535");
+
+    EXPECT_EQ(UDPPeer::parse(u"127.0.0.1", 2237), loopback);
+    EXPECT_NE(loopback, UDPPeer::fromHostOrder(0x7F000001, 2238));
+    EXPECT_NE(loopback, UDPPeer::fromHostOrder(0x7F000002, 2237));
+    const QSet<UDPPeer> set{loopback, UDPPeer::fromHostOrder(0x7F000001, 2237), lan};
+    EXPECT_EQ(set.size(), 2);
+
+    for (const char16_t *text : {u"", u"127.1", u"0x7f.0.0.1", u"256.0.0.1", u"1.2.3.4 ", u"wsjtx", u"١٢٧.0.0.1"}) {
+        SCOPED_TRACE(QString::fromUtf16(text).toStdString());
+        EXPECT_FALSE(UDPPeer::parse(QStringView(text), 1));
+    }
+    EXPECT_FALSE(UDPPeer::parse(QStringView(u"127.0.0.1\0x", 11), 1)) << "an embedded NUL must not cut the text";
+}
+
+TEST(UDPInput, ReceivesOnLoopbackAndAnswersFromTheBoundPort)
+{
+    Receiver receiver;
+    const quint16 port = LoopbackSocket::freePort();
+    ASSERT_EQ(receiver.input.start(port, UDPInput::kLocal), std::nullopt);
+    EXPECT_TRUE(receiver.input.running());
+    EXPECT_EQ(receiver.input.boundPort(), port);
+
+    LoopbackSocket wsjtx;
+    ASSERT_TRUE(wsjtx.ok()) << wsjtx.error().toStdString();
+    const QByteArray heartbeat = heartbeatDatagram();
+    ASSERT_TRUE(wsjtx.sendTo(heartbeat, "127.0.0.1", port));
+    ASSERT_TRUE(waitUntil([&] { return !receiver.deliveries.isEmpty(); }));
+    ASSERT_EQ(receiver.deliveries.size(), 1);
+    EXPECT_EQ(receiver.deliveries[0].datagram, heartbeat);
+    const UDPPeer sender = receiver.deliveries[0].peer;
+    EXPECT_EQ(sender.identifier(), QStringLiteral("127.0.0.1:%1").arg(wsjtx.port()));
+
+    ASSERT_EQ(receiver.input.send("answer", sender), std::nullopt);
+    const auto answer = wsjtx.receive();
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->bytes, "answer");
+    EXPECT_EQ(answer->port, port) << "WSJT-X must see the answer come from the port it sends to";
+
+    receiver.input.stop();
+    EXPECT_FALSE(receiver.input.running());
+    EXPECT_EQ(receiver.input.boundPort(), 0);
+    const auto closed = receiver.input.send("answer", sender);
+    ASSERT_TRUE(closed);
+    EXPECT_EQ(closed->code, ENOTCONN);
+    receiver.input.stop(); // stopping twice is harmless
+}
+
+TEST(UDPInput, DeliversABurstWholeAndInOrderAndSkipsEmptyDatagrams)
+{
+    Receiver receiver;
+    ASSERT_EQ(receiver.input.start(0, UDPInput::kLocal), std::nullopt);
+    const quint16 port = receiver.input.boundPort();
+    EXPECT_NE(port, 0) << "port 0 lets the system choose, and boundPort tells which";
+
+    // Several receivers decoding at the end of the same period send all at once; the reader
+    // is not helped along by the main thread while they arrive.
+    LoopbackSocket wsjtx;
+    QList<QByteArray> sent;
+    for (int i = 0; i < 1000; ++i) {
+        sent.append(decodeDatagram({.message = QStringLiteral("CQ K%1ABC FN42").arg(i)}));
+        ASSERT_TRUE(wsjtx.sendTo(sent.last(), "127.0.0.1", port)) << wsjtx.error().toStdString();
+        if (i == 500) {
+            ASSERT_TRUE(wsjtx.sendTo(QByteArray(), "127.0.0.1", port));
+        }
+    }
+    ASSERT_TRUE(receiver.waitFor(sent.last()));
+    EXPECT_EQ(receiver.datagrams(), sent);
+}
+
+TEST(UDPInput, ReceiveBufferIsAskedForBeyondTheDefault)
+{
+    // The system clamps the request to net.core.rmem_max; Linux then reports twice the size.
+    QFile limitFile(QStringLiteral("/proc/sys/net/core/rmem_max"));
+    ASSERT_TRUE(limitFile.open(QIODevice::ReadOnly));
+    const int limit = limitFile.readAll().trimmed().toInt();
+    UDPInput input;
+    ASSERT_EQ(input.start(0, UDPInput::kLocal), std::nullopt);
+    EXPECT_GE(input.receiveBufferBytes(), std::min(limit, UDPInput::kReceiveBufferRequest));
+    input.stop();
+    EXPECT_EQ(input.receiveBufferBytes(), 0);
+}
+
+TEST(UDPInput, PortHeldByAnotherProgramIsRefusedAndLeavesTheInputClosed)
+{
+    LoopbackSocket other;
+    ASSERT_TRUE(other.ok());
+    Receiver receiver;
+    const auto error = receiver.input.start(other.port(), UDPInput::kLocal);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->code, EADDRINUSE);
+    EXPECT_FALSE(receiver.input.running());
+    EXPECT_EQ(receiver.input.boundPort(), 0);
+
+    const Bilingual text = UDPInput::openFailureText(*error);
+    EXPECT_EQ(text.en, QStringLiteral("Unable to open UDP port (error %1). Is another app using it?").arg(EADDRINUSE));
+    EXPECT_EQ(text.de, QStringLiteral("UDP-Port kann nicht geöffnet werden: ") + QString::fromLocal8Bit(std::strerror(EADDRINUSE)));
+}
+
+TEST(UDPInput, PortIsFreeAgainTheMomentStopReturns)
+{
+    UDPInput input;
+    const quint16 port = LoopbackSocket::freePort();
+    ASSERT_EQ(input.start(port, UDPInput::kLocal), std::nullopt);
+    ASSERT_EQ(input.start(port, UDPInput::kLocal), std::nullopt) << "a restart on the same port must bind at once";
+    input.stop();
+    LoopbackSocket next("127.0.0.1", port);
+    EXPECT_TRUE(next.ok()) << next.error().toStdString();
+}
+
+TEST(UDPInput, NeverDeliversWhatWasReadBeforeARestartOrStop)
+{
+    Receiver receiver;
+    const quint16 port = LoopbackSocket::freePort();
+    ASSERT_EQ(receiver.input.start(port, UDPInput::kLocal), std::nullopt);
+    LoopbackSocket wsjtx;
+    for (int i = 0; i < 20; ++i)
+        ASSERT_TRUE(wsjtx.sendTo("old " + QByteArray::number(i), "127.0.0.1", port));
+    // Without the main thread running, the reader reads them and queues them for delivery.
+    QThread::msleep(200);
+
+    ASSERT_EQ(receiver.input.start(port, UDPInput::kLocal), std::nullopt);
+    ASSERT_TRUE(wsjtx.sendTo("new", "127.0.0.1", port));
+    ASSERT_TRUE(receiver.waitFor("new"));
+    runEventLoop(100ms);
+    EXPECT_EQ(receiver.datagrams(), QList<QByteArray>{"new"});
+
+    ASSERT_TRUE(wsjtx.sendTo("late", "127.0.0.1", port));
+    QThread::msleep(200);
+    receiver.input.stop();
+    runEventLoop(100ms);
+    EXPECT_EQ(receiver.datagrams(), QList<QByteArray>{"new"});
+}
+
+TEST(UDPInput, DestroyedWithDatagramsQueuedForDelivery)
+{
+    auto input = std::make_unique<UDPInput>();
+    int delivered = 0;
+    input->onData = [&](const QByteArray &, const UDPPeer &) { ++delivered; };
+    ASSERT_EQ(input->start(0, UDPInput::kLocal), std::nullopt);
+    LoopbackSocket wsjtx;
+    for (int i = 0; i < 50; ++i)
+        ASSERT_TRUE(wsjtx.sendTo("queued", "127.0.0.1", input->boundPort()));
+    QThread::msleep(100);
+    input.reset();
+    runEventLoop(100ms);
+    EXPECT_EQ(delivered, 0);
+}
+
+// All interfaces and multicast: run in a network namespace of the test's own.
+
+TEST(UDPInputPrivateNetwork, LocalModeHearsOnly127001WhileUnicastHearsEveryAddress)
+{
+    if (!insidePrivateNetwork())
+        return;
+    Receiver local;
+    Receiver unicast;
+    ASSERT_EQ(local.input.start(2238, UDPInput::kLocal), std::nullopt);
+    ASSERT_EQ(unicast.input.start(2239, UDPInput::kUnicast), std::nullopt);
+    LoopbackSocket wsjtx;
+    ASSERT_TRUE(wsjtx.sendTo("to 127.0.0.2", "127.0.0.2", 2238));
+    ASSERT_TRUE(wsjtx.sendTo("to 127.0.0.1", "127.0.0.1", 2238));
+    ASSERT_TRUE(wsjtx.sendTo("to 127.0.0.2", "127.0.0.2", 2239));
+    ASSERT_TRUE(local.waitFor("to 127.0.0.1"));
+    ASSERT_TRUE(unicast.waitFor("to 127.0.0.2"));
+    EXPECT_EQ(local.datagrams(), QList<QByteArray>{"to 127.0.0.1"});
+
+    const int anyOtherMode = 7;
+    ASSERT_EQ(unicast.input.start(2239, anyOtherMode), std::nullopt);
+    ASSERT_TRUE(wsjtx.sendTo("again", "127.0.0.2", 2239));
+    EXPECT_TRUE(unicast.waitFor("again")) << "an unknown mode listens like unicast";
+}
+
+TEST(UDPInputPrivateNetwork, TwoMulticastListenersOnOnePortBothHearTheGroup)
+{
+    if (!insidePrivateNetwork())
+        return;
+    Receiver first;
+    Receiver second;
+    ASSERT_EQ(first.input.start(2237, UDPInput::kMulticast, "224.0.0.73", "127.0.0.1"), std::nullopt);
+    ASSERT_EQ(second.input.start(2237, UDPInput::kMulticast, "224.0.0.73", "127.0.0.1"), std::nullopt)
+        << "multicast listeners share the port";
+    EXPECT_EQ(second.input.boundPort(), 2237);
+
+    LoopbackSocket wsjtx;
+    ASSERT_TRUE(wsjtx.setMulticastInterface("127.0.0.1")) << wsjtx.error().toStdString();
+    const QByteArray decode = decodeDatagram({});
+    ASSERT_TRUE(wsjtx.sendTo(decode, "224.0.0.73", 2237)) << wsjtx.error().toStdString();
+    ASSERT_TRUE(first.waitFor(decode));
+    ASSERT_TRUE(second.waitFor(decode));
+
+    // Answers go back to the sender from the shared port.
+    ASSERT_EQ(first.input.send("answer", first.deliveries[0].peer), std::nullopt);
+    const auto answer = wsjtx.receive();
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->port, 2237);
+}
+
+TEST(UDPInputPrivateNetwork, MulticastWithABadGroupOrInterfaceIsInvalidAndLeavesNothingOpen)
+{
+    if (!insidePrivateNetwork())
+        return;
+    struct Case {
+        const char *name;
+        QString group;
+        QString interface = QStringLiteral("0.0.0.0");
+    };
+    const Case cases[] = {
+        {.name = "unicast group", .group = "192.168.1.10"},
+        {.name = "group just below the multicast range", .group = "223.255.255.255"},
+        {.name = "group just above the multicast range", .group = "240.0.0.1"},
+        {.name = "group that is no address", .group = "wsjtx"},
+        {.name = "group in short form", .group = "224.73"},
+        {.name = "empty group", .group = ""},
+        {.name = "interface that is a name", .group = "224.0.0.73", .interface = "lo"},
+        {.name = "interface with a blank", .group = "224.0.0.73", .interface = " 127.0.0.1"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        UDPInput input;
+        const auto error = input.start(2237, UDPInput::kMulticast, c.group, c.interface);
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->code, EINVAL);
+        EXPECT_FALSE(input.running());
+        LoopbackSocket exclusive("0.0.0.0", 2237);
+        EXPECT_TRUE(exclusive.ok()) << "the refused socket was left open: " << exclusive.error().toStdString();
+    }
+    UDPInput edge;
+    EXPECT_EQ(edge.start(2237, UDPInput::kMulticast, "239.255.255.255", "127.0.0.1"), std::nullopt)
+        << "the top of the multicast range is a group";
+}
+
+} // namespace
