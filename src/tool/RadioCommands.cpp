@@ -61,9 +61,12 @@ int runDecode(const QStringList &args)
 {
     QCommandLineParser parser;
     parser.addOption({"own", "The operator's callsign.", "CALL"});
+    parser.addOption({"log", "Read the datagrams of a receive-log file instead of standard input.", "FILE"});
     if (!parseOptions(parser, "decode", args))
         return 2;
     const std::optional<QString> ownCall = ownCallOption(parser);
+    if (parser.isSet("log"))
+        return runDecodeLog(parser.value("log"), ownCall);
 
     forEachInputLine([&](const QString &line, int number) {
         if (trimmedView(line).isEmpty())

@@ -21,6 +21,8 @@ const std::map<QString, Command> &commands()
         {"text", runText},
         {"locator", runLocator},
         {"band", runBand},
+        {"listen", runListen},
+        {"replay", runReplay},
     };
     return table;
 }
@@ -30,6 +32,7 @@ const std::map<QString, Command> &benchmarks()
     using namespace quorvel;
     static const std::map<QString, Command> table{
         {"wsjtx-parse", runBenchWsjtxParse},
+        {"wsjtx-udp", runBenchWsjtxUdp},
     };
     return table;
 }
