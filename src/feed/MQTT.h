@@ -1,0 +1,93 @@
+#pragma once
+
+#include "FeedState.h"
+#include "MqttFramer.h"
+#include "common/Clock.h"
+
+#include <QJsonObject>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <QUrl>
+#include <QWebSocketProtocol>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+
+class QWebSocket;
+
+namespace quorvel {
+
+class WebTransport;
+
+// The spans that drive the feed connection. Tests and tools may shorten them.
+struct MQTTIntervals final {
+    std::chrono::milliseconds watchdog = std::chrono::seconds(20);  // tick of keep-alive and checks
+    std::chrono::milliseconds silence = std::chrono::seconds(65);   // no message at all: give up
+    std::chrono::milliseconds noSubAck = std::chrono::seconds(20);  // attempt without SUBACK: give up
+    std::chrono::milliseconds reconnect = std::chrono::seconds(10); // delay before the next attempt
+};
+
+// The PSK Reporter live feed: a minimal MQTT 3.1.1 client over a secure WebSocket that
+// subscribes to the reception reports of the operator's call, keeps the connection alive and
+// reconnects after any failure. The application owns one, starts it with the own call and
+// hears from it through onSpot and onState; it owns its socket and timers. Main thread only.
+class MQTT final : public QObject {
+    Q_OBJECT
+public:
+    static constexpr quint16 kPort = 1886;
+    static QString defaultHost() { return QStringLiteral("mqtt.pskreporter.info"); }
+
+    // host is a setting (a private broker may be used); port is fixed at 1886 in the program.
+    explicit MQTT(WebTransport &transport, QString host = defaultHost(), quint16 port = kPort,
+                  MQTTIntervals intervals = MQTTIntervals(), const Clock &clock = SystemClock::instance(),
+                  QObject *parent = nullptr);
+    ~MQTT() override;
+
+    // Once per PUBLISH received while live; absent when the payload is not a JSON object.
+    std::function<void(const std::optional<QJsonObject> &)> onSpot;
+    // Every state change, as the German text of FeedState and whether the feed is live. stop()
+    // makes no call: the caller shows its own text.
+    std::function<void(const QString &germanState, bool live)> onState;
+
+    // Stops any running connection and connects for call (trimmed, upper case).
+    void start(const QString &call);
+    // Closes the connection (close code 1000); nothing of it acts afterwards.
+    void stop();
+
+    bool isLive() const { return m_ready; }
+    QUrl endpoint() const { return endpoint(m_host, m_port); }
+    // wss://host:port/mqtt; invalid for a host that is no host name or address.
+    static QUrl endpoint(const QString &host, quint16 port);
+
+private:
+    void open(qint64 generation);
+    void send(const QByteArray &packet, qint64 generation);
+    void receive(QByteArrayView bytes, qint64 generation);
+    void handle(const MqttPacket &packet, qint64 generation);
+    void watchdog(qint64 generation);
+    void fail(qint64 generation, const QString &why);
+    void closeSocket(QWebSocketProtocol::CloseCode code);
+    void report(FeedState state);
+
+    WebTransport &m_transport;
+    const QString m_host;
+    const quint16 m_port;
+    const MQTTIntervals m_intervals;
+    const Clock &m_clock;
+
+    QWebSocket *m_socket = nullptr; // a child of this; handed to deleteLater when closed
+    QTimer m_timer;                 // watchdog, repeating
+    QTimer m_reconnect;             // one shot
+    qint64 m_timerGeneration = 0;
+    qint64 m_reconnectGeneration = 0;
+    qint64 m_generation = 0; // every stop() increments it; work of an older generation is ignored
+    QString m_call;
+    MqttFramer m_buffer;
+    Timestamp m_lastPacket;
+    Timestamp m_connectedAt;
+    bool m_ready = false;
+};
+
+} // namespace quorvel

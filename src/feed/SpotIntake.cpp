@@ -1,0 +1,124 @@
+#include "SpotIntake.h"
+
+#include "radio/BandPlan.h"
+#include "radio/CallSign.h"
+#include "radio/Maidenhead.h"
+#include "radio/TextRules.h"
+
+#include <QJsonValue>
+
+#include <cmath>
+#include <limits>
+
+namespace quorvel {
+
+namespace {
+
+constexpr Milliseconds kMaxAge = std::chrono::seconds(600);
+constexpr Milliseconds kMaxAhead = std::chrono::seconds(5);
+
+std::optional<QString> textField(const QJsonObject &spot, QLatin1StringView key)
+{
+    const QJsonValue value = spot.value(key);
+    if (!value.isString())
+        return std::nullopt;
+    return value.toString();
+}
+
+std::optional<double> numberField(const QJsonObject &spot, QLatin1StringView key)
+{
+    const QJsonValue value = spot.value(key);
+    if (!value.isDouble())
+        return std::nullopt;
+    return value.toDouble();
+}
+
+// The whole dB value of the report; a value no int can hold is no report at all.
+std::optional<int> snrOf(const QJsonObject &spot)
+{
+    const std::optional<double> rp = numberField(spot, QLatin1StringView("rp"));
+    if (!rp || !std::isfinite(*rp))
+        return std::nullopt;
+    const double whole = std::trunc(*rp);
+    if (whole < double(std::numeric_limits<int>::min()) || whole > double(std::numeric_limits<int>::max()))
+        return std::nullopt;
+    return int(whole);
+}
+
+} // namespace
+
+QString spotRejectionText(SpotRejection rejection)
+{
+    switch (rejection) {
+    case SpotRejection::NotAnObject:
+        return QStringLiteral("payload is not a JSON object");
+    case SpotRejection::OtherSender:
+        return QStringLiteral("sender \"sc\" is not the own call");
+    case SpotRejection::InvalidReceiver:
+        return QStringLiteral("receiver \"rc\" is not a valid callsign");
+    case SpotRejection::NoBand:
+        return QStringLiteral("no band in \"b\" or \"f\"");
+    case SpotRejection::NoMode:
+        return QStringLiteral("no mode in \"md\"");
+    case SpotRejection::NoTime:
+        return QStringLiteral("no time in \"t_tx\" or \"t\"");
+    case SpotRejection::TooOld:
+        return QStringLiteral("older than 600 s");
+    case SpotRejection::InFuture:
+        return QStringLiteral("more than 5 s in the future");
+    }
+    return {};
+}
+
+Expected<AcceptedSpot, SpotRejection> intakeSpot(const std::optional<QJsonObject> &spot, QStringView ownCall,
+                                                 Timestamp now)
+{
+    if (!spot)
+        return SpotRejection::NotAnObject;
+
+    const std::optional<QString> sender = textField(*spot, QLatin1StringView("sc"));
+    if (!sender || upperCased(*sender) != ownCall)
+        return SpotRejection::OtherSender;
+
+    const std::optional<QString> receiver = textField(*spot, QLatin1StringView("rc"));
+    if (!receiver)
+        return SpotRejection::InvalidReceiver;
+    QString call = upperCased(*receiver);
+    if (!validCall(call))
+        return SpotRejection::InvalidReceiver;
+
+    std::optional<QString> band = spotBand(*spot);
+    if (!band)
+        return SpotRejection::NoBand;
+
+    const std::optional<QString> modeText = textField(*spot, QLatin1StringView("md"));
+    QString mode = modeText ? upperCased(trimmedView(*modeText)) : QString();
+    if (mode.isEmpty())
+        return SpotRejection::NoMode;
+
+    std::optional<double> seconds = numberField(*spot, QLatin1StringView("t_tx"));
+    if (!seconds)
+        seconds = numberField(*spot, QLatin1StringView("t"));
+    if (!seconds || !std::isfinite(*seconds))
+        return SpotRejection::NoTime;
+    // Coarse check first, so that absurd values never reach the millisecond conversion.
+    const double ahead = *seconds - secondsSinceEpoch(now);
+    if (ahead > 3600)
+        return SpotRejection::InFuture;
+    if (ahead < -3600)
+        return SpotRejection::TooOld;
+    const Timestamp time = timestampFromSeconds(*seconds);
+    if (time - now > kMaxAhead)
+        return SpotRejection::InFuture;
+    if (now - time > kMaxAge)
+        return SpotRejection::TooOld;
+
+    std::optional<Maidenhead> locator;
+    if (const std::optional<QString> rl = textField(*spot, QLatin1StringView("rl")))
+        locator = Maidenhead::parse(*rl);
+
+    return AcceptedSpot{Key{std::move(call), std::move(*band), std::move(mode)},
+                        Report{.time = time, .snr = snrOf(*spot), .locator = std::move(locator)}};
+}
+
+} // namespace quorvel
