@@ -9,6 +9,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # peers and tools the integration tests start on loopback
   mosquitto openssl iproute2 util-linux
+  # time-zone rules for the calendar-day tests
+  tzdata
 )
 
 missing=()

@@ -75,7 +75,8 @@ void DailyWorkedLog::expire(Timestamp now)
     if (today == m_day)
         return;
     if (!m_entries.isEmpty())
-        qCInfo(lcMatching) << "New day" << today << "- forgetting" << m_entries.size() << "stations worked on" << m_day;
+        qCInfo(lcMatching) << "New day" << today << "- forgetting" << m_entries.size() << "worked stations of"
+                           << (m_day.isEmpty() ? QStringLiteral("an unknown day") : m_day);
     m_day = std::move(today);
     m_entries.clear();
     m_defaults.remove(kStorageKey);
