@@ -16,8 +16,9 @@ namespace quorvel {
 // the local calendar day. Kept in the preferences under "dailyWorkedLog" as
 // {"day": day key, "entries": ["DL1ABC|20m", ...] sorted}, so it survives restarts; a log of an
 // earlier day is dropped, from memory and from the preferences, at the first expiry that sees
-// a new day. Owned by the application; filled through rememberLoggedQSO, expired by the table
-// refresh every second. Main thread only.
+// a new day. Owned by the application beside the preferences it writes to (which must outlive
+// it); filled through rememberLoggedQSO, expired by the table refresh every second. Main thread
+// only.
 class DailyWorkedLog final {
 public:
     static inline const QString kStorageKey = QStringLiteral("dailyWorkedLog");

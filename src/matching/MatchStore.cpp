@@ -129,6 +129,7 @@ QList<Key> MatchStore::rows(Timestamp now, const Needed &needed)
         if (m_sort == MatchSort::you) {
             candidate.snr = it->snr;
         } else if (m_sort == MatchSort::them) {
+            // Any kept reception report counts here, also one older than the report window.
             if (const auto remote = m_remote.constFind(it.key()); remote != m_remote.cend())
                 candidate.snr = remote->snr;
         }
