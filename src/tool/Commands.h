@@ -4,7 +4,14 @@
 
 #include <optional>
 
+class QCommandLineParser;
+
 namespace quorvel {
+
+// Parses "[--own CALL]" style options; prints the parser's error and gives false on a mistake.
+bool parseOptions(QCommandLineParser &parser, const QString &command, const QStringList &args);
+// The --own option upper-cased without surrounding blanks; no value when it is not given.
+std::optional<QString> ownCallOption(const QCommandLineParser &parser);
 
 // One function per quorvel-tool command; args are the words after the command's name.
 // Each returns the process exit status.

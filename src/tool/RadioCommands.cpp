@@ -19,9 +19,6 @@
 
 namespace quorvel {
 
-namespace {
-
-// Parses "[--own CALL]" style options; prints the parser's error and gives false on a mistake.
 bool parseOptions(QCommandLineParser &parser, const QString &command, const QStringList &args)
 {
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
@@ -38,6 +35,8 @@ std::optional<QString> ownCallOption(const QCommandLineParser &parser)
         return std::nullopt;
     return upperCased(trimmedView(parser.value("own")));
 }
+
+namespace {
 
 template <class PerLine>
 void forEachInputLine(PerLine perLine)

@@ -41,16 +41,6 @@ Timestamp currentTime()
     return timestampFromMillis(QDateTime::currentMSecsSinceEpoch());
 }
 
-bool parseCommandLine(QCommandLineParser &parser, const QString &command, const QStringList &args)
-{
-    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    if (!parser.parse(QStringList{command} + args)) {
-        printError(command + QStringLiteral(": ") + parser.errorText());
-        return false;
-    }
-    return true;
-}
-
 std::optional<quint16> portNumber(const QString &text, quint64 lowest)
 {
     const auto port = parseUnsigned(text, 65535);
@@ -185,7 +175,7 @@ int runListen(const QStringList &args)
     parser.addOption({"own", "The operator's callsign.", "CALL"});
     parser.addOption({"log", "Write the daily receive log into this folder.", "DIR"});
     parser.addOption({"forward", "Forward every datagram to 127.0.0.1:PORT.", "PORT"});
-    if (!parseCommandLine(parser, "listen", args))
+    if (!parseOptions(parser, "listen", args))
         return 2;
     const auto port = portNumber(parser.value("port"), 0);
     if (!parser.isSet("port") || !port) {
@@ -216,8 +206,7 @@ int runListen(const QStringList &args)
         }
         logFolder = folder.absoluteFilePath();
     }
-    const std::optional<QString> ownCall =
-        parser.isSet("own") ? std::optional(upperCased(trimmedView(parser.value("own")))) : std::nullopt;
+    const std::optional<QString> ownCall = ownCallOption(parser);
 
     UDPForwarder forwarder;
     if (forwardPort) {
@@ -289,7 +278,7 @@ int runReplay(const QStringList &args)
     parser.addOption({"to", "Where to send the datagrams.", "HOST:PORT"});
     parser.addOption({"speed", "Play the original spacing this many times faster (default 1).", "X", "1"});
     parser.addOption({"fast", "Send back to back."});
-    if (!parseCommandLine(parser, "replay", args))
+    if (!parseOptions(parser, "replay", args))
         return 2;
     if (parser.positionalArguments().size() != 1 || !parser.isSet("to")) {
         printError("usage: quorvel-tool replay FILE --to HOST:PORT [--speed X | --fast]");
