@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QMap>
+#include <QString>
+#include <QStringView>
+#include <QVarLengthArray>
+
+#include <optional>
+
+namespace quorvel {
+
+// One ADIF record as the reader found it: the places of its fields in the document. Values are
+// decoded only when asked for, so a log of a hundred thousand QSOs is read without copying the
+// fields nobody uses. A record refers to the document and lives only during the reader's call.
+class ADIFRecord final {
+public:
+    explicit ADIFRecord(QByteArrayView document) : m_document(document) {}
+
+    // The value of the field with this name (upper-case, such as u"CALL"): decoded as UTF-8,
+    // trimmed and upper-cased. Of several fields with one name the latest counts.
+    std::optional<QString> value(QStringView name) const;
+    bool contains(QStringView name) const { return findField(name) != nullptr; }
+    bool isEmpty() const { return m_fields.isEmpty(); }
+
+    // Every field by upper-cased name, later fields replacing earlier ones.
+    QMap<QString, QString> fields() const;
+
+private:
+    friend class ADIFReaderAccess;
+
+    struct Field {
+        qsizetype nameBegin;
+        qsizetype nameLength;
+        qsizetype valueBegin;
+        qsizetype valueLength;
+    };
+
+    const Field *findField(QStringView name) const;
+    QString fieldName(const Field &field) const;
+    QString fieldValue(const Field &field) const;
+
+    QByteArrayView m_document;
+    QVarLengthArray<Field, 32> m_fields;
+};
+
+} // namespace quorvel

@@ -1,0 +1,288 @@
+#include "CTYDatabase.h"
+
+#include "radio/TextRules.h"
+
+#include <QVarLengthArray>
+
+#include <array>
+#include <charconv>
+#include <cmath>
+
+namespace quorvel {
+
+namespace {
+
+using namespace Qt::Literals::StringLiterals;
+
+// A file needs at least this many entries to count as a country file and not, say, an error page.
+constexpr std::size_t kMinimumPrefixes = 301;
+constexpr std::size_t kMinimumExact = 101;
+
+bool isContinent(QStringView code)
+{
+    static constexpr std::array<QStringView, 7> kContinents{u"EU", u"AS", u"AF", u"NA", u"SA", u"OC", u"AN"};
+    for (QStringView known : kContinents)
+        if (code == known)
+            return true;
+    return false;
+}
+
+bool isDigit(char16_t c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+// A decimal number as CTY.DAT writes coordinates: an optional sign, digits with an optional
+// fraction, an optional exponent. Hexadecimal, "inf" and "nan" are not numbers here.
+std::optional<double> parseDecimal(QStringView text)
+{
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    if (i < n && (text[i] == u'+' || text[i] == u'-'))
+        ++i;
+    const qsizetype mantissaStart = i;
+    qsizetype digits = 0;
+    while (i < n && isDigit(text[i].unicode()))
+        ++i, ++digits;
+    if (i < n && text[i] == u'.') {
+        ++i;
+        while (i < n && isDigit(text[i].unicode()))
+            ++i, ++digits;
+    }
+    if (digits == 0 || (i - mantissaStart) > 64)
+        return std::nullopt;
+    if (i < n && (text[i] == u'e' || text[i] == u'E')) {
+        ++i;
+        if (i < n && (text[i] == u'+' || text[i] == u'-'))
+            ++i;
+        const qsizetype exponentStart = i;
+        while (i < n && isDigit(text[i].unicode()))
+            ++i;
+        if (i == exponentStart)
+            return std::nullopt;
+    }
+    if (i != n || n > 96)
+        return std::nullopt;
+
+    // from_chars takes no "+" sign; everything left is ASCII.
+    std::array<char, 96> ascii{};
+    const qsizetype from = text[0] == u'+' ? 1 : 0;
+    for (qsizetype k = from; k < n; ++k)
+        ascii[std::size_t(k - from)] = char(text[k].unicode());
+    double value = 0;
+    const char *end = ascii.data() + (n - from);
+    const auto [stop, error] = std::from_chars(ascii.data(), end, value, std::chars_format::general);
+    if (error != std::errc() || stop != end)
+        return std::nullopt;
+    return value;
+}
+
+// Everything of an alias before its first override: (CQ) [ITU] {continent} <lat/lon> ~offset~.
+QStringView aliasBase(QStringView alias)
+{
+    for (qsizetype i = 0; i < alias.size(); ++i) {
+        const char16_t c = alias[i].unicode();
+        if (c == u'(' || c == u'[' || c == u'{' || c == u'<' || c == u'~')
+            return alias.first(i);
+    }
+    return alias;
+}
+
+std::optional<QStringView> continentOverride(QStringView alias)
+{
+    const qsizetype open = alias.indexOf(u'{');
+    if (open < 0)
+        return std::nullopt;
+    const qsizetype close = alias.indexOf(u'}', open + 1);
+    if (close < 0)
+        return std::nullopt;
+    return alias.sliced(open + 1, close - open - 1);
+}
+
+bool isPortableSuffix(QStringView part)
+{
+    return part == u"P" || part == u"M" || part == u"QRP" || part == u"QRPP";
+}
+
+} // namespace
+
+Expected<CTYDatabase, CTYError> CTYDatabase::build(QStringView text)
+{
+    CTYDatabase db;
+    db.m_prefixes.reserve(8192);
+    db.m_exact.reserve(32768);
+
+    qsizetype start = 0;
+    while (true) {
+        const qsizetype end = text.indexOf(u';', start);
+        const QStringView piece = end < 0 ? text.sliced(start) : text.sliced(start, end - start);
+
+        // The eight header fields; a piece with fewer is not a record (the tail after the last ";").
+        std::array<QStringView, 8> header;
+        qsizetype fieldStart = 0;
+        std::size_t fields = 0;
+        while (fields < header.size()) {
+            const qsizetype colon = piece.indexOf(u':', fieldStart);
+            if (colon < 0)
+                break;
+            header[fields++] = piece.sliced(fieldStart, colon - fieldStart);
+            fieldStart = colon + 1;
+        }
+        if (fields == header.size())
+            db.addRecord(header, piece.sliced(fieldStart));
+
+        if (end < 0)
+            break;
+        start = end + 1;
+    }
+
+    if (db.m_prefixes.size() < kMinimumPrefixes || db.m_exact.size() < kMinimumExact)
+        return CTYError{};
+    for (const auto &[prefix, entry] : db.m_prefixes)
+        db.m_longestPrefix = std::max(db.m_longestPrefix, prefix.size());
+    return db;
+}
+
+void CTYDatabase::addRecord(const std::array<QStringView, 8> &header, QStringView aliases)
+{
+    const QStringView asRead = trimmedView(header[7]);
+    // European Turkey is no entity of its own but TA1 belongs to TA: fold it in.
+    const bool europeanTurkey = asRead == u"*TA1";
+    const QStringView primary = europeanTurkey ? u"TA" : asRead;
+    if (primary.isEmpty() || primary.startsWith(u'*'))
+        return;
+    // CTY.DAT files Antarctica under SA; it is its own continent.
+    const QStringView continentView = primary == u"CE9" ? u"AN" : trimmedView(header[3]);
+    if (!isContinent(continentView))
+        return;
+
+    const CTYEntry own{primary.toString(), continentView.toString()};
+    const QStringView name = trimmedView(header[0]);
+    if (!europeanTurkey && !name.isEmpty()) {
+        m_areaNames.insert_or_assign(own.prefix, name.toString());
+        const auto latitude = parseDecimal(trimmedView(header[4]));
+        const auto westLongitude = parseDecimal(trimmedView(header[5]));
+        if (latitude && westLongitude && std::abs(*latitude) <= 90 && std::abs(*westLongitude) <= 180)
+            m_areaCenters.insert_or_assign(own.prefix, GeoPoint{*latitude, -*westLongitude});
+    }
+
+    qsizetype aliasStart = 0;
+    while (aliasStart <= aliases.size()) {
+        qsizetype comma = aliases.indexOf(u',', aliasStart);
+        if (comma < 0)
+            comma = aliases.size();
+        const QStringView alias = trimmedView(aliases.sliced(aliasStart, comma - aliasStart));
+        aliasStart = comma + 1;
+
+        if (alias.startsWith(u"=VER") && alias != u"=VERSION")
+            m_version = alias.sliced(1).toString();
+        const QStringView base = aliasBase(alias);
+        if (base.isEmpty())
+            continue;
+        CTYEntry entry = own;
+        if (const auto continent = continentOverride(alias))
+            entry.continent = continent->toString();
+        if (base.startsWith(u'='))
+            m_exact.insert_or_assign(base.sliced(1).toString(), std::move(entry));
+        else
+            m_prefixes.insert_or_assign(base.toString(), std::move(entry));
+    }
+
+    // Last, so the primary prefix always maps to the record's own continent.
+    m_prefixes.insert_or_assign(europeanTurkey ? u"TA1"_s : own.prefix, own);
+}
+
+std::optional<CTYEntry> CTYDatabase::lookup(QStringView call) const
+{
+    if (const CTYEntry *entry = find(call))
+        return *entry;
+    return std::nullopt;
+}
+
+const CTYEntry *CTYDatabase::find(QStringView call) const
+{
+    // Calls are ASCII nearly always: upper-case them on the stack instead of allocating.
+    QVarLengthArray<char16_t, 48> ascii(call.size());
+    for (qsizetype i = 0; i < call.size(); ++i) {
+        const char16_t c = call[i].unicode();
+        if (c >= 0x80) {
+            const QString upper = upperCased(call);
+            return findNormalised(upper);
+        }
+        ascii[i] = c >= u'a' && c <= u'z' ? char16_t(c - 32) : c;
+    }
+    return findNormalised(QStringView(ascii.data(), ascii.size()));
+}
+
+const CTYEntry *CTYDatabase::findNormalised(QStringView upper) const
+{
+    // Decoded messages show hashed calls as <CALL>.
+    const auto isWrapping = [](QChar c) { return c == u'<' || c == u'>' || c == u' '; };
+    qsizetype begin = 0;
+    qsizetype end = upper.size();
+    while (begin < end && isWrapping(upper[begin]))
+        ++begin;
+    while (end > begin && isWrapping(upper[end - 1]))
+        --end;
+    const QStringView call = upper.sliced(begin, end - begin);
+
+    if (const CTYEntry *entry = exactEntry(call))
+        return entry;
+    if (!call.contains(u'/'))
+        return longestPrefix(call);
+
+    QVarLengthArray<QStringView, 8> parts;
+    qsizetype partStart = 0;
+    while (true) {
+        const qsizetype slash = call.indexOf(u'/', partStart);
+        parts.append(call.sliced(partStart, (slash < 0 ? call.size() : slash) - partStart));
+        if (slash < 0)
+            break;
+        partStart = slash + 1;
+    }
+    while (!parts.isEmpty() && isPortableSuffix(parts.last()))
+        parts.removeLast();
+    for (QStringView part : parts)
+        if (part == u"MM" || part == u"AM") // maritime and aeronautical mobile count for no entity
+            return nullptr;
+
+    if (parts.size() == 1) {
+        if (const CTYEntry *entry = exactEntry(parts[0]))
+            return entry;
+        return longestPrefix(parts[0]);
+    }
+    if (parts.size() != 2)
+        return nullptr;
+
+    const QStringView a = parts[0];
+    const QStringView b = parts[1];
+    // The parts are consecutive from the start, so "A/B" is the front of the call.
+    if (const CTYEntry *entry = exactEntry(call.first(a.size() + 1 + b.size())))
+        return entry;
+    // The shorter part is the location prefix; a single character is only a call area.
+    if (a.size() < b.size()) {
+        if (const CTYEntry *entry = longestPrefix(a))
+            return entry;
+    }
+    if (b.size() < a.size() && b.size() >= 2)
+        return longestPrefix(b);
+    return nullptr;
+}
+
+const CTYEntry *CTYDatabase::exactEntry(QStringView call) const
+{
+    const auto it = m_exact.find(call);
+    return it == m_exact.end() ? nullptr : &it->second;
+}
+
+const CTYEntry *CTYDatabase::longestPrefix(QStringView text) const
+{
+    for (qsizetype k = std::min(text.size(), m_longestPrefix); k >= 1; --k) {
+        const auto it = m_prefixes.find(text.first(k));
+        if (it != m_prefixes.end())
+            return &it->second;
+    }
+    return nullptr;
+}
+
+} // namespace quorvel

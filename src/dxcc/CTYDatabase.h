@@ -1,0 +1,94 @@
+#pragma once
+
+#include "radio/Expected.h"
+
+#include <QHashFunctions>
+#include <QString>
+#include <QStringView>
+
+#include <array>
+#include <optional>
+#include <unordered_map>
+
+namespace quorvel {
+
+// What a callsign or prefix of CTY.DAT stands for: the primary prefix of its entity (the key
+// that joins it with the entity list) and its continent code.
+struct CTYEntry final {
+    QString prefix;
+    QString continent;
+
+    friend bool operator==(const CTYEntry &, const CTYEntry &) = default;
+};
+
+// Degrees, latitude north positive, longitude east positive.
+struct GeoPoint final {
+    double latitude = 0;
+    double longitude = 0;
+
+    friend bool operator==(const GeoPoint &, const GeoPoint &) = default;
+};
+
+// The one failure of building a database: domain "CTY", code 1, "Invalid CTY.DAT".
+struct CTYError final {
+    QString domain = QStringLiteral("CTY");
+    int code = 1;
+    QString description = QStringLiteral("Invalid CTY.DAT");
+
+    friend bool operator==(const CTYError &, const CTYError &) = default;
+};
+
+// Hash maps keyed by text that are probed with views, so a lookup never allocates.
+struct TextHash final {
+    using is_transparent = void;
+    std::size_t operator()(QStringView text) const noexcept { return qHash(text); }
+};
+struct TextEqual final {
+    using is_transparent = void;
+    bool operator()(QStringView a, QStringView b) const noexcept { return a == b; }
+};
+template <class T>
+using TextMap = std::unordered_map<QString, T, TextHash, TextEqual>;
+
+// The parsed form of one CTY.DAT country file and the callsign lookup over it. Built once from
+// the whole text and immutable afterwards; the DXCC store owns the current one and replaces it
+// whole after a download. Pure: no files, no clock.
+//
+// CTY.DAT: records ended by ";", each eight header fields ended by ":" (name, CQ zone, ITU zone,
+// continent, latitude north+, longitude WEST+, UTC offset, primary prefix) and a comma list of
+// aliases. An alias is a prefix, or a full call after "="; behind it may stand overrides: (CQ)
+// [ITU] <lat/lon> {continent} ~offset~, of which only the continent is kept. A primary prefix
+// with "*" is not an entity of its own; "*TA1" (European Turkey) is folded into TA.
+class CTYDatabase final {
+public:
+    static Expected<CTYDatabase, CTYError> build(QStringView text);
+
+    // The entity and continent of a callsign in any case; no result for anything unresolvable.
+    std::optional<CTYEntry> lookup(QStringView call) const;
+    // The same without copying: the entry lives as long as the database.
+    const CTYEntry *find(QStringView call) const;
+
+    const TextMap<CTYEntry> &exact() const { return m_exact; }
+    const TextMap<CTYEntry> &prefixes() const { return m_prefixes; }
+    const TextMap<QString> &areaNames() const { return m_areaNames; }
+    const TextMap<GeoPoint> &areaCenters() const { return m_areaCenters; }
+    const QString &version() const { return m_version; }
+
+private:
+    CTYDatabase() = default;
+
+    void addRecord(const std::array<QStringView, 8> &header, QStringView aliases);
+
+    const CTYEntry *exactEntry(QStringView call) const;
+    const CTYEntry *longestPrefix(QStringView text) const;
+    const CTYEntry *findNormalised(QStringView call) const;
+
+    TextMap<CTYEntry> m_exact;
+    TextMap<CTYEntry> m_prefixes;
+    TextMap<QString> m_areaNames;
+    TextMap<GeoPoint> m_areaCenters;
+    QString m_version;
+    qsizetype m_longestPrefix = 0;
+};
+
+} // namespace quorvel

@@ -1,0 +1,7 @@
+#include "DXCCLogging.h"
+
+namespace quorvel {
+
+Q_LOGGING_CATEGORY(lcDxcc, "quorvel.dxcc")
+
+} // namespace quorvel

@@ -1,0 +1,453 @@
+#include "DXCCStore.h"
+
+#include "ADIFReader.h"
+#include "DXCCLogging.h"
+#include "DXCCTexts.h"
+#include "common/Clock.h"
+#include "common/Preferences.h"
+#include "radio/CallSign.h"
+#include "radio/Maidenhead.h"
+#include "radio/TextRules.h"
+#include "web/WebTransport.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QPointer>
+#include <QSaveFile>
+#include <QTimer>
+#include <QUrl>
+
+#include <algorithm>
+
+namespace quorvel {
+
+using namespace Qt::Literals::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString kWorkedKey = u"dxWorked"_s;
+const QString kLocatorsKey = u"confirmedLocators"_s;
+const QString kConfirmedKey = u"dxConfirmed"_s;
+const QString kBandsKey = u"dxBands"_s;
+const QString kOverridesKey = u"dxOverrides"_s;
+const QString kCheckedKey = u"dxChecked"_s;
+const QString kUpdatedKey = u"dxUpdated"_s;
+
+const QString kCtyPath = u"/bigcty/cty.dat"_s;
+const QString kCtyFile = u"cty.dat"_s;
+constexpr std::chrono::milliseconds kDownloadTimeout = 30s;
+constexpr qint64 kMaxCtyBytes = 4'999'999;
+constexpr std::chrono::seconds kUpdateInterval = 86'400s;
+
+QSet<QString> setOf(const std::optional<QStringList> &texts)
+{
+    return texts ? QSet<QString>(texts->begin(), texts->end()) : QSet<QString>();
+}
+
+QStringList sorted(const QSet<QString> &values)
+{
+    QStringList list(values.begin(), values.end());
+    std::sort(list.begin(), list.end());
+    return list;
+}
+
+// The entity id of a confirmation element exactly as "needed" compares it: the decimal text
+// before the bar, without sign or leading zeros.
+std::optional<qint64> canonicalEntityId(QStringView text)
+{
+    const auto value = parseUnsigned(text, quint64(std::numeric_limits<qint64>::max()));
+    if (!value || QString::number(*value) != text)
+        return std::nullopt;
+    return qint64(*value);
+}
+
+std::optional<QString> readUtf8File(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray bytes = file.readAll();
+    if (!QByteArrayView(bytes).isValidUtf8())
+        return std::nullopt;
+    return QString::fromUtf8(bytes);
+}
+
+// https://HOST/bigcty/cty.dat; nothing when the host setting is not a plain host[:port].
+std::optional<QUrl> ctyUrl(const QString &host)
+{
+    QUrl url;
+    url.setScheme(u"https"_s);
+    url.setAuthority(host, QUrl::StrictMode);
+    url.setPath(kCtyPath);
+    if (host.isEmpty() || !url.isValid() || url.host().isEmpty() || !url.userInfo().isEmpty()
+        || url.authority() != host.toLower())
+        return std::nullopt;
+    return url;
+}
+
+} // namespace
+
+const QString DXCCStore::kDefaultCtyHost = u"www.country-files.com"_s;
+
+DXCCStore::DXCCStore(Preferences &preferences, WebTransport &transport, QString directory, QString ctyHost,
+                     const Clock &clock, DXCCSources sources, QObject *parent)
+    : QObject(parent), m_preferences(preferences), m_transport(transport), m_clock(clock),
+      m_directory(std::move(directory)), m_ctyHost(std::move(ctyHost))
+{
+    m_worked = setOf(m_preferences.texts(kWorkedKey));
+    m_confirmedLocators = setOf(m_preferences.texts(kLocatorsKey));
+    m_confirmed = setOf(m_preferences.texts(kConfirmedKey));
+    const auto bands = m_preferences.texts(kBandsKey);
+    m_enabledBands = setOf(bands ? bands : defaultEnabledBands());
+    if (const auto overrides = m_preferences.dictionary(kOverridesKey)) {
+        for (auto it = overrides->begin(); it != overrides->end(); ++it)
+            if (it.value().typeId() == QMetaType::LongLong)
+                m_overrides.insert(it.key(), it.value().toLongLong());
+    }
+    indexConfirmed();
+
+    if (!QDir().mkpath(m_directory))
+        qCWarning(lcDxcc) << "Cannot create the data folder" << m_directory;
+    loadEntities(sources.entityList);
+    loadDatabase(sources.bundledCty);
+}
+
+const QStringList &DXCCStore::bands()
+{
+    static const QStringList list{
+        u"2190m"_s, u"630m"_s, u"160m"_s, u"80m"_s,   u"60m"_s,  u"40m"_s,   u"30m"_s,  u"20m"_s,
+        u"17m"_s,   u"15m"_s,  u"12m"_s,  u"10m"_s,   u"6m"_s,   u"4m"_s,    u"2m"_s,   u"1.25m"_s,
+        u"70cm"_s,  u"33cm"_s, u"23cm"_s, u"13cm"_s,  u"9cm"_s,  u"6cm"_s,   u"3cm"_s,  u"1.25cm"_s,
+        u"6mm"_s,   u"4mm"_s,  u"2.5mm"_s, u"2mm"_s,  u"1mm"_s};
+    return list;
+}
+
+const QStringList &DXCCStore::defaultEnabledBands()
+{
+    static const QStringList list{u"160m"_s, u"80m"_s, u"60m"_s, u"40m"_s, u"30m"_s, u"20m"_s, u"17m"_s,
+                                  u"15m"_s,  u"12m"_s, u"10m"_s, u"6m"_s,  u"2m"_s,  u"70cm"_s};
+    return list;
+}
+
+bool DXCCStore::isBand(QStringView lowerCaseBand)
+{
+    for (const QString &band : bands())
+        if (band == lowerCaseBand)
+            return true;
+    return false;
+}
+
+QString DXCCStore::resourceFolder()
+{
+    return u":/dxcc/"_s;
+}
+
+void DXCCStore::loadEntities(const QString &file)
+{
+    QFile input(file);
+    if (!input.open(QIODevice::ReadOnly)) {
+        qCWarning(lcDxcc) << "Entity list" << file << "unreadable:" << input.errorString();
+        return;
+    }
+    auto list = DXEntity::listFromJson(input.readAll());
+    if (!list) {
+        qCWarning(lcDxcc) << "Entity list" << file << "unusable:" << list.error();
+        return;
+    }
+    m_entities = std::move(*list);
+    std::stable_sort(m_entities.begin(), m_entities.end(),
+                     [](const DXEntity &a, const DXEntity &b) { return a.name < b.name; });
+    // The first entity of an id or prefix wins: walk backwards so earlier rows overwrite later ones.
+    for (qsizetype i = m_entities.size() - 1; i >= 0; --i) {
+        m_entityById.insert(m_entities[i].id, i);
+        m_entityByPrefix.insert_or_assign(m_entities[i].prefix, i);
+    }
+}
+
+void DXCCStore::loadDatabase(const QString &bundledFile)
+{
+    const QString downloaded = m_directory + u'/' + kCtyFile;
+    if (QFile::exists(downloaded)) {
+        if (const auto text = readUtf8File(downloaded)) {
+            if (auto database = CTYDatabase::build(*text)) {
+                m_database = std::move(*database);
+                return;
+            }
+        }
+        qCWarning(lcDxcc) << "Downloaded country file" << downloaded << "unusable; using the bundled one";
+    }
+    if (const auto text = readUtf8File(bundledFile)) {
+        if (auto database = CTYDatabase::build(*text)) {
+            m_database = std::move(*database);
+            return;
+        }
+    }
+    qCWarning(lcDxcc) << "Bundled country file" << bundledFile << "unusable; callsigns resolve through overrides only";
+}
+
+void DXCCStore::save()
+{
+    writeTexts(kLocatorsKey, m_confirmedLocators);
+    writeTexts(kWorkedKey, m_worked);
+    writeTexts(kConfirmedKey, m_confirmed);
+    writeTexts(kBandsKey, m_enabledBands);
+    QVariantMap overrides;
+    for (auto it = m_overrides.begin(); it != m_overrides.end(); ++it)
+        overrides.insert(it.key(), QVariant(it.value()));
+    if (m_preferences.dictionary(kOverridesKey) != overrides)
+        m_preferences.setDictionary(kOverridesKey, overrides);
+    if (onChange)
+        onChange();
+}
+
+void DXCCStore::writeTexts(const QString &key, const QSet<QString> &values)
+{
+    // Each write saves the whole preferences file: skip the ones that would change nothing.
+    const QStringList list = sorted(values);
+    if (m_preferences.texts(key) != list)
+        m_preferences.setTexts(key, list);
+}
+
+const DXEntity *DXCCStore::entityWithId(qint64 id) const
+{
+    const auto it = m_entityById.constFind(id);
+    return it == m_entityById.cend() ? nullptr : &m_entities[*it];
+}
+
+const DXEntity *DXCCStore::entityWithPrefix(QStringView prefix) const
+{
+    const auto it = m_entityByPrefix.find(prefix);
+    return it == m_entityByPrefix.end() ? nullptr : &m_entities[it->second];
+}
+
+DXCCStore::Resolution DXCCStore::resolution(QStringView call) const
+{
+    if (!m_overrides.isEmpty()) {
+        const auto it = m_overrides.constFind(upperCased(call));
+        if (it != m_overrides.cend()) {
+            if (const DXEntity *entity = entityWithId(*it))
+                return {entity, &entity->continent};
+        }
+    }
+    if (m_database) {
+        if (const CTYEntry *entry = m_database->find(call))
+            return {entityWithPrefix(entry->prefix), &entry->continent};
+    }
+    return {};
+}
+
+std::optional<DXResult> DXCCStore::resolve(QStringView call) const
+{
+    const Resolution found = resolution(call);
+    if (!found.entity)
+        return std::nullopt;
+    return DXResult{*found.entity, *found.continent};
+}
+
+std::optional<ProvisionalArea> DXCCStore::provisionalArea(QStringView call) const
+{
+    if (!m_database)
+        return std::nullopt;
+    const CTYEntry *entry = m_database->find(call);
+    if (!entry || entityWithPrefix(entry->prefix))
+        return std::nullopt;
+    const auto name = m_database->areaNames().find(entry->prefix);
+    if (name == m_database->areaNames().end())
+        return std::nullopt;
+    return ProvisionalArea{entry->prefix, name->second, entry->continent};
+}
+
+bool DXCCStore::workedOnBand(QStringView call, QStringView band) const
+{
+    return m_worked.contains(upperCased(call) + u'|' + lowerCased(band));
+}
+
+bool DXCCStore::checked(qint64 entityID, QStringView band) const
+{
+    return m_confirmed.contains(QString::number(entityID) + u'|' + lowerCased(band));
+}
+
+void DXCCStore::set(qint64 entityID, QStringView band, bool on)
+{
+    const QString element = QString::number(entityID) + u'|' + lowerCased(band);
+    if (on)
+        m_confirmed.insert(element);
+    else
+        m_confirmed.remove(element);
+    indexConfirmed();
+    save();
+}
+
+void DXCCStore::indexConfirmed()
+{
+    m_confirmedBands.clear();
+    for (const QString &element : std::as_const(m_confirmed)) {
+        const qsizetype bar = element.indexOf(u'|');
+        if (bar < 0)
+            continue;
+        if (const auto id = canonicalEntityId(QStringView(element).first(bar)))
+            m_confirmedBands[*id].insert(element.sliced(bar + 1));
+    }
+}
+
+int DXCCStore::needed(QStringView call, QStringView band) const
+{
+    const QString lowerBand = lowerCased(band);
+    if (!m_enabledBands.contains(lowerBand))
+        return 0;
+    const Resolution found = resolution(call);
+    if (!found.entity)
+        return 0;
+    // Keyed by the id as a number, so entity 23 never counts for 230.
+    const auto bands = m_confirmedBands.constFind(found.entity->id);
+    if (bands == m_confirmedBands.cend())
+        return 2;
+    return bands->contains(lowerBand) ? 0 : 1;
+}
+
+QString DXCCStore::dataStatus() const
+{
+    QString status = m_database && !m_database->version().isEmpty() ? m_database->version() : u"CTY.DAT"_s;
+    if (const auto updated = m_preferences.date(kUpdatedKey)) {
+        const QDate day = QDateTime::fromMSecsSinceEpoch(millisSinceEpoch(*updated), Qt::UTC).toLocalTime().date();
+        return status + u" · "_s + QLocale().toString(day, QLocale::ShortFormat);
+    }
+    return status + u" · bundled"_s;
+}
+
+void DXCCStore::update(bool force, std::function<void(const QString &)> completion)
+{
+    if (m_busy)
+        return;
+    const Timestamp now = m_clock.now();
+    if (!force) {
+        const auto lastAttempt = m_preferences.date(kCheckedKey);
+        if (lastAttempt && now - *lastAttempt < kUpdateInterval)
+            return;
+    }
+    m_busy = true;
+    m_preferences.setDate(kCheckedKey, now); // a failed attempt also waits a day
+
+    QPointer<DXCCStore> self(this);
+    const auto url = ctyUrl(m_ctyHost);
+    if (!url) {
+        qCWarning(lcDxcc) << "CTY.DAT host setting" << m_ctyHost << "is not a host name";
+        QTimer::singleShot(0, this, [this, completion] { finishUpdate(std::nullopt, completion); });
+        return;
+    }
+    qCInfo(lcDxcc) << "Downloading" << url->toDisplayString();
+    m_transport.get(*url, kDownloadTimeout, kMaxCtyBytes, [self, completion](const HttpResponse &response) {
+        if (!self)
+            return;
+        self->finishUpdate(self->acceptDownload(response), completion);
+    });
+}
+
+std::optional<CTYDatabase> DXCCStore::acceptDownload(const HttpResponse &response) const
+{
+    const auto reject = [](const QString &why) {
+        qCWarning(lcDxcc) << "CTY.DAT download rejected:" << why;
+        return std::nullopt;
+    };
+    if (!response.error.isEmpty())
+        return reject(response.error);
+    if (response.status != 200)
+        return reject(u"HTTP status %1"_s.arg(response.status.value_or(0)));
+    if (!response.body)
+        return reject(u"no body"_s);
+    const QByteArray &body = *response.body;
+    if (body.size() > kMaxCtyBytes)
+        return reject(u"%1 bytes"_s.arg(body.size()));
+    if (!QByteArrayView(body).isValidUtf8())
+        return reject(u"not UTF-8 text"_s);
+    auto database = CTYDatabase::build(QString::fromUtf8(body));
+    if (!database)
+        return reject(database.error().description);
+
+    // Only a file that parsed replaces the stored one, and atomically.
+    QSaveFile file(m_directory + u'/' + kCtyFile);
+    if (!file.open(QIODevice::WriteOnly) || file.write(body) != body.size() || !file.commit())
+        return reject(u"cannot write %1: %2"_s.arg(file.fileName(), file.errorString()));
+    return std::move(*database);
+}
+
+void DXCCStore::finishUpdate(std::optional<CTYDatabase> database, const std::function<void(const QString &)> &completion)
+{
+    m_busy = false;
+    if (!database) {
+        if (completion)
+            completion(ctyUpdateFailedText().shown());
+        return;
+    }
+    m_database = std::move(database);
+    m_preferences.setDate(kUpdatedKey, m_clock.now());
+    qCInfo(lcDxcc) << "Country file" << m_database->version() << "installed";
+    if (onChange)
+        onChange();
+    if (completion)
+        completion(dataStatus());
+}
+
+Parsed<ADIFImportCounts> DXCCStore::importADIF(QStringView text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    return importADIF(QByteArrayView(utf8));
+}
+
+Parsed<ADIFImportCounts> DXCCStore::importADIF(QByteArrayView utf8)
+{
+    // Collected apart and merged only after the whole document read cleanly.
+    QSet<QString> newWorked;
+    QSet<QString> newLocators;
+    QSet<QString> newConfirmed;
+    ADIFImportCounts counts;
+    const auto read = readADIFRecords(utf8, [&](const ADIFRecord &record) {
+        std::optional<QString> band = record.value(u"BAND");
+        if (band) {
+            band = lowerCased(*band);
+            if (!isBand(*band))
+                band.reset();
+        }
+        const std::optional<QString> call = record.value(u"CALL");
+        if (call && band && validCall(*call))
+            newWorked.insert(*call + u'|' + *band);
+
+        const bool confirmed = record.value(u"LOTW_QSL_RCVD") == u"Y"_s || record.value(u"QSL_RCVD") == u"Y"_s;
+        if (!confirmed)
+            return;
+        if (const auto locator = Maidenhead::parse(record.value(u"GRIDSQUARE").value_or(QString())))
+            newLocators.insert(locator->square());
+
+        // An empty DXCC field still wins over APP_LOTW_DXCC.
+        std::optional<QString> number = record.value(u"DXCC");
+        if (!number)
+            number = record.value(u"APP_LOTW_DXCC");
+        if (!number || !band)
+            return;
+        const auto id = parseUnsigned(*number, quint64(std::numeric_limits<qint64>::max()));
+        const DXEntity *entity = id ? entityWithId(qint64(*id)) : nullptr;
+        if (!entity)
+            return;
+        // Stored by the entity's own number, so "0230" and "+230" confirm 230 as "230" does.
+        newConfirmed.insert(QString::number(entity->id) + u'|' + *band);
+        ++counts.confirmedQSOs;
+    });
+    if (!read)
+        return read.error();
+    counts.records = *read;
+
+    for (const QString &element : std::as_const(newConfirmed))
+        if (!m_confirmed.contains(element))
+            ++counts.newChecks;
+    m_confirmedLocators.unite(newLocators);
+    m_worked.unite(newWorked);
+    m_confirmed.unite(newConfirmed);
+    indexConfirmed();
+    save();
+    return counts;
+}
+
+} // namespace quorvel
