@@ -26,10 +26,6 @@ constexpr std::size_t kReadBuffer = 65536;
 constexpr int kBatch = 256;
 // What a waiting datagram costs besides its bytes, for the backlog limit.
 constexpr qint64 kPerDatagramCost = 96;
-// Undelivered data the reader keeps at most. Far above any real burst of decodes; reached only
-// when the main thread stalls under a flood, and then the excess is dropped and logged instead
-// of growing without bound.
-constexpr qint64 kMaxBacklog = 64 * 1024 * 1024;
 
 std::optional<SystemError> failAndClose(int &fd)
 {
@@ -215,7 +211,7 @@ void UDPInput::readLoop(int fd, int wakeFd, quint64 generation)
             if (n == 0)
                 continue; // nothing to hand on
             const qint64 datagramCost = n + kPerDatagramCost;
-            if (backlog + cost + datagramCost > kMaxBacklog) {
+            if (backlog + cost + datagramCost > kMaxBacklogBytes) {
                 ++dropped;
                 continue;
             }

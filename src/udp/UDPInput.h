@@ -35,6 +35,11 @@ public:
     // Asked for with SO_RCVBUF: the default buffer drops part of a burst of decodes from
     // several receivers at the end of the same period. The system may grant less.
     static constexpr int kReceiveBufferRequest = 4 * 1024 * 1024;
+    // Data read but not yet delivered that the reader keeps at most (bytes, each datagram
+    // counted with a small overhead). Far above any real burst of decodes; reached only when the
+    // main thread stalls under a flood, and then the excess is dropped and logged instead of
+    // taking memory without bound.
+    static constexpr qint64 kMaxBacklogBytes = 64 * 1024 * 1024;
 
     explicit UDPInput(QObject *parent = nullptr);
     ~UDPInput() override;

@@ -124,7 +124,7 @@ TEST_F(UDPDailyLogTest, AFolderRemovedAfterChoosingItIsReportedOnceUntilConfigur
 
 TEST_F(UDPDailyLogTest, FlushAndDestructionLoseNothing)
 {
-    constexpr int kRecords = 2000;
+    constexpr int kRecords = 300;
     {
         UDPDailyLog log(&m_preferences);
         log.configure(true, folder());

@@ -198,6 +198,29 @@ TEST(UDPInput, NeverDeliversWhatWasReadBeforeARestartOrStop)
     EXPECT_EQ(receiver.datagrams(), QList<QByteArray>{"new"});
 }
 
+TEST(UDPInput, AStalledMainThreadBoundsWhatWaitsForDeliveryAndRecovers)
+{
+    Receiver receiver;
+    ASSERT_EQ(receiver.input.start(0, UDPInput::kLocal), std::nullopt);
+    LoopbackSocket flood;
+    const QByteArray large(60000, 'x');
+    const int count = int(UDPInput::kMaxBacklogBytes / large.size()) + 100;
+    for (int i = 0; i < count; ++i) {
+        ASSERT_TRUE(flood.sendTo(large, "127.0.0.1", receiver.input.boundPort()));
+        if (i % 4 == 0)
+            QThread::msleep(1); // paced so that the reader, not the kernel, meets the limit
+    }
+    QThread::msleep(200);
+    runEventLoop(300ms);
+    const qint64 delivered = receiver.deliveries.size();
+    EXPECT_GT(delivered, 0);
+    EXPECT_LE(delivered * large.size(), UDPInput::kMaxBacklogBytes);
+    EXPECT_LT(delivered, count) << delivered;
+
+    ASSERT_TRUE(flood.sendTo("after the flood", "127.0.0.1", receiver.input.boundPort()));
+    EXPECT_TRUE(receiver.waitFor("after the flood"));
+}
+
 TEST(UDPInput, DestroyedWithDatagramsQueuedForDelivery)
 {
     auto input = std::make_unique<UDPInput>();
