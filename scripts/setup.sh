@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-websockets-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   # peers and tools the integration tests start on loopback
-  mosquitto openssl iproute2 util-linux
+  mosquitto mosquitto-clients openssl iproute2 util-linux
   # time-zone rules for the calendar-day tests
   tzdata
 )
