@@ -99,7 +99,7 @@ void MQTT::open(qint64 generation)
         fail(generation, socket->errorString());
     });
     connect(socket, &QWebSocket::disconnected, this, [this, socket, generation] {
-        fail(generation, QStringLiteral("closed by the broker (code %1)").arg(int(socket->closeCode())));
+        fail(generation, QStringLiteral("connection closed or refused (close code %1)").arg(int(socket->closeCode())));
     });
 
     m_timerGeneration = generation;
