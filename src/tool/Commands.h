@@ -23,6 +23,11 @@ int runBenchWsjtxParse(const QStringList &args);
 int runListen(const QStringList &args);
 int runReplay(const QStringList &args);
 int runBenchWsjtxUdp(const QStringList &args);
+// DXCC: callsign lookup through a CTY.DAT, ADIF import, and their benchmarks.
+int runCty(const QStringList &args);
+int runAdif(const QStringList &args);
+int runBenchAdif(const QStringList &args);
+int runBenchCty(const QStringList &args);
 // decode --log FILE: the datagrams of a receive-log file, each read at its reception time.
 int runDecodeLog(const QString &file, const std::optional<QString> &ownCall);
 

@@ -23,6 +23,8 @@ const std::map<QString, Command> &commands()
         {"band", runBand},
         {"listen", runListen},
         {"replay", runReplay},
+        {"cty", runCty},
+        {"adif", runAdif},
     };
     return table;
 }
@@ -33,6 +35,8 @@ const std::map<QString, Command> &benchmarks()
     static const std::map<QString, Command> table{
         {"wsjtx-parse", runBenchWsjtxParse},
         {"wsjtx-udp", runBenchWsjtxUdp},
+        {"adif", runBenchAdif},
+        {"cty", runBenchCty},
     };
     return table;
 }

@@ -1,0 +1,292 @@
+#include "Commands.h"
+
+#include "Json.h"
+#include "common/Clock.h"
+#include "common/Preferences.h"
+#include "dxcc/ADIFReader.h"
+#include "dxcc/DXCCStore.h"
+#include "radio/TextRules.h"
+#include "web/WebTransport.h"
+
+#include <QCommandLineParser>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSaveFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <vector>
+
+namespace quorvel {
+
+namespace {
+
+using namespace Qt::Literals::StringLiterals;
+
+// A DXCC store as on a first start: empty preferences and data folder in a temporary place,
+// the shipped entity list, and the shipped CTY.DAT unless another file is named.
+class ScratchStore final {
+public:
+    explicit ScratchStore(const std::optional<QString> &ctyFile)
+        : m_preferences(m_dir.path() + u"/preferences.json"_s),
+          m_store(m_preferences, m_transport, m_dir.path() + u"/data"_s, DXCCStore::kDefaultCtyHost,
+                  SystemClock::instance(), sources(ctyFile))
+    {
+    }
+
+    DXCCStore &store() { return m_store; }
+
+private:
+    static DXCCSources sources(const std::optional<QString> &ctyFile)
+    {
+        DXCCSources sources;
+        if (ctyFile)
+            sources.bundledCty = *ctyFile;
+        return sources;
+    }
+
+    QTemporaryDir m_dir;
+    Preferences m_preferences;
+    WebTransport m_transport;
+    DXCCStore m_store;
+};
+
+// The whole file, or standard input for "-"; prints why when it cannot be read.
+std::optional<QByteArray> readInput(const QString &path)
+{
+    QFile file;
+    const bool opened = path == u"-" ? file.open(stdin, QIODevice::ReadOnly)
+                                     : (file.setFileName(path), file.open(QIODevice::ReadOnly));
+    if (!opened) {
+        printError(path + u": "_s + file.errorString());
+        return std::nullopt;
+    }
+    return file.readAll();
+}
+
+std::optional<QString> readUtf8Input(const QString &path)
+{
+    const auto bytes = readInput(path);
+    if (!bytes)
+        return std::nullopt;
+    if (!QByteArrayView(*bytes).isValidUtf8()) {
+        printError(path + u": not UTF-8 text"_s);
+        return std::nullopt;
+    }
+    return QString::fromUtf8(*bytes);
+}
+
+QStringList nonEmptyLines(const QString &text)
+{
+    QStringList lines;
+    for (QStringView line : QStringView(text).split(u'\n')) {
+        line = trimmedView(line);
+        if (!line.isEmpty())
+            lines.append(line.toString());
+    }
+    return lines;
+}
+
+JsonValue sortedArray(const QSet<QString> &set)
+{
+    QStringList list(set.begin(), set.end());
+    std::sort(list.begin(), list.end());
+    JsonArray array;
+    for (const QString &item : list)
+        array.append(item);
+    return array.value();
+}
+
+JsonObject describeCall(const DXCCStore &store, const QString &call)
+{
+    const CTYEntry *entry = store.database() ? store.database()->find(call) : nullptr;
+    JsonValue entity;
+    if (const auto result = store.resolve(call)) {
+        entity = JsonObject()
+                     .add("id", result->entity.id)
+                     .add("name", result->entity.name)
+                     .add("prefix", result->entity.prefix)
+                     .add("continent", result->entity.continent)
+                     .value();
+    }
+    JsonValue provisional;
+    if (const auto area = store.provisionalArea(call))
+        provisional = JsonObject().add("prefix", area->prefix).add("name", area->name).add("continent", area->continent).value();
+    return JsonObject()
+        .add("call", call)
+        .add("prefix", entry ? JsonValue(entry->prefix) : JsonValue())
+        .add("continent", entry ? JsonValue(entry->continent) : JsonValue())
+        .add("entity", entity)
+        .add("provisional", provisional);
+}
+
+// The country file named by --file (or the shipped one), built; prints why it is unusable.
+std::optional<CTYDatabase> readCountryFile(const QString &path)
+{
+    const auto text = readUtf8Input(path);
+    if (!text)
+        return std::nullopt;
+    auto database = CTYDatabase::build(*text);
+    if (!database) {
+        printError(path + u": "_s + database.error().description);
+        return std::nullopt;
+    }
+    return std::move(*database);
+}
+
+} // namespace
+
+int runCty(const QStringList &args)
+{
+    QCommandLineParser parser;
+    parser.addOption({"file", "A CTY.DAT file in place of the shipped one.", "PATH"});
+    parser.addOption({"stats", "Print the sizes of the database's maps and its version."});
+    if (!parseOptions(parser, "cty", args))
+        return 2;
+    const std::optional<QString> file = parser.isSet("file") ? std::optional(parser.value("file")) : std::nullopt;
+    const auto database = readCountryFile(file.value_or(DXCCSources().bundledCty));
+    if (!database)
+        return 1;
+
+    if (parser.isSet("stats")) {
+        printLine(JsonObject()
+                      .add("exact", database->exact().size())
+                      .add("prefixes", database->prefixes().size())
+                      .add("areaNames", database->areaNames().size())
+                      .add("areaCenters", database->areaCenters().size())
+                      .add("version", database->version())
+                      .line());
+        return 0;
+    }
+
+    QStringList calls = parser.positionalArguments();
+    if (calls.isEmpty()) {
+        const auto input = readUtf8Input(u"-"_s);
+        if (!input)
+            return 1;
+        calls = nonEmptyLines(*input);
+    }
+    ScratchStore scratch(file);
+    for (const QString &call : std::as_const(calls))
+        printLine(describeCall(scratch.store(), call).line());
+    return 0;
+}
+
+int runAdif(const QStringList &args)
+{
+    if (args.size() != 1) {
+        printError(u"usage: quorvel-tool adif FILE|-"_s);
+        return 2;
+    }
+    const auto text = readUtf8Input(args[0]);
+    if (!text)
+        return 1;
+    const QByteArray utf8 = text->toUtf8();
+
+    ScratchStore scratch(std::nullopt);
+    DXCCStore &store = scratch.store();
+    const auto counts = store.importADIF(utf8);
+    if (!counts) {
+        qsizetype before = 0;
+        readADIFRecords(utf8, [&before](const ADIFRecord &) { ++before; });
+        printLine(JsonObject().add("error", "short").add("recordsBeforeError", before).line());
+        return 1;
+    }
+    printLine(JsonObject()
+                  .add("records", counts->records)
+                  .add("confirmedQSOs", counts->confirmedQSOs)
+                  .add("newChecks", counts->newChecks)
+                  .add("worked", sortedArray(store.worked()))
+                  .add("confirmed", sortedArray(store.confirmed()))
+                  .add("locators", sortedArray(store.confirmedLocators()))
+                  .line());
+    return 0;
+}
+
+int runBenchAdif(const QStringList &args)
+{
+    if (args.size() != 1) {
+        printError(u"usage: quorvel-tool bench adif FILE"_s);
+        return 2;
+    }
+    const auto text = readUtf8Input(args[0]);
+    if (!text)
+        return 1;
+    const QByteArray utf8 = text->toUtf8();
+    ScratchStore scratch(std::nullopt);
+
+    QElapsedTimer timer;
+    timer.start();
+    const auto counts = scratch.store().importADIF(utf8);
+    const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    if (!counts) {
+        printError(args[0] + u": malformed ADIF"_s);
+        return 1;
+    }
+    printLine(JsonObject()
+                  .add("records", counts->records)
+                  .add("parse_s", seconds)
+                  .add("parse_MBps", seconds > 0 ? double(utf8.size()) / 1e6 / seconds : 0.0)
+                  .line());
+    return 0;
+}
+
+int runBenchCty(const QStringList &args)
+{
+    if (args.size() != 3) {
+        printError(u"usage: quorvel-tool bench cty CTY.DAT CALLS.TXT DUMP.TSV"_s);
+        return 2;
+    }
+    const auto ctyText = readUtf8Input(args[0]);
+    const auto callText = ctyText ? readUtf8Input(args[1]) : std::nullopt;
+    if (!ctyText || !callText)
+        return 1;
+
+    QElapsedTimer timer;
+    timer.start();
+    const auto database = CTYDatabase::build(*ctyText);
+    const double parseSeconds = double(timer.nsecsElapsed()) / 1e9;
+    if (!database) {
+        printError(args[0] + u": "_s + database.error().description);
+        return 1;
+    }
+
+    // The store builds its own copy from the same file and resolves through it.
+    ScratchStore scratch(args[0]);
+    const DXCCStore &store = scratch.store();
+    const QStringList calls = nonEmptyLines(*callText);
+    std::vector<std::optional<qint64>> ids(std::size_t(calls.size()));
+    qsizetype resolved = 0;
+    timer.restart();
+    for (qsizetype i = 0; i < calls.size(); ++i) {
+        if (const auto result = store.resolve(calls[i])) {
+            ids[std::size_t(i)] = result->entity.id;
+            ++resolved;
+        }
+    }
+    const double lookupSeconds = double(timer.nsecsElapsed()) / 1e9;
+
+    QSaveFile dump(args[2]);
+    if (!dump.open(QIODevice::WriteOnly)) {
+        printError(args[2] + u": "_s + dump.errorString());
+        return 1;
+    }
+    for (qsizetype i = 0; i < calls.size(); ++i) {
+        const auto &id = ids[std::size_t(i)];
+        dump.write(calls[i].toUtf8() + '\t' + (id ? QByteArray::number(*id) : QByteArray()) + '\n');
+    }
+    if (!dump.commit()) {
+        printError(args[2] + u": "_s + dump.errorString());
+        return 1;
+    }
+    printLine(JsonObject()
+                  .add("lookups", calls.size())
+                  .add("resolved", resolved)
+                  .add("parse_s", parseSeconds)
+                  .add("lookup_s", lookupSeconds)
+                  .add("lookups_per_s", lookupSeconds > 0 ? double(calls.size()) / lookupSeconds : 0.0)
+                  .line());
+    return 0;
+}
+
+} // namespace quorvel
