@@ -2,6 +2,7 @@
 
 #include "DatagramJson.h"
 #include "Json.h"
+#include "Lines.h"
 #include "radio/BandPlan.h"
 #include "radio/CallSign.h"
 #include "radio/Maidenhead.h"
@@ -42,16 +43,8 @@ template <class PerLine>
 void forEachInputLine(PerLine perLine)
 {
     QFile input;
-    if (!input.open(stdin, QIODevice::ReadOnly))
-        return;
-    int number = 0;
-    while (!input.atEnd()) {
-        QByteArray line = input.readLine();
-        ++number;
-        while (line.endsWith('\n') || line.endsWith('\r'))
-            line.chop(1);
-        perLine(QString::fromUtf8(line), number);
-    }
+    if (input.open(stdin, QIODevice::ReadOnly))
+        forEachLine(input, perLine);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "DatagramJson.h"
 #include "Json.h"
+#include "Lines.h"
 #include "radio/BandPlan.h"
 #include "radio/TextRules.h"
 #include "udp/Sockets.h"
@@ -124,22 +125,16 @@ bool forEachLogRecord(const QString &path, PerRecord perRecord)
         printError(path + QStringLiteral(": ") + file.errorString());
         return false;
     }
-    int number = 0;
-    while (!file.atEnd()) {
-        QByteArray line = file.readLine();
-        ++number;
-        while (line.endsWith('\n') || line.endsWith('\r'))
-            line.chop(1);
-        const QString text = QString::fromUtf8(line);
+    forEachLine(file, [&](const QString &text, int number) {
         if (UDPLogFormat::isComment(text))
-            continue;
+            return;
         const auto record = UDPLogFormat::parseLine(text);
         if (!record) {
             printError(QStringLiteral("%1: line %2: %3").arg(path).arg(number).arg(record.error()));
-            continue;
+            return;
         }
         perRecord(*record, number);
-    }
+    });
     return true;
 }
 
