@@ -49,7 +49,8 @@ QUrl MQTT::endpoint(const QString &host, quint16 port)
     url.setHost(host, QUrl::StrictMode);
     url.setPort(port);
     url.setPath(QStringLiteral("/mqtt"));
-    if (host.isEmpty())
+    // QUrl drops a host it cannot accept instead of failing.
+    if (url.host().isEmpty())
         return {};
     return url;
 }

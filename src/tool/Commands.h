@@ -28,6 +28,9 @@ int runCty(const QStringList &args);
 int runAdif(const QStringList &args);
 int runBenchAdif(const QStringList &args);
 int runBenchCty(const QStringList &args);
+// The PSK Reporter live feed: watch the reports of a call, and the intake benchmark.
+int runSpots(const QStringList &args);
+int runBenchSpots(const QStringList &args);
 // decode --log FILE: the datagrams of a receive-log file, each read at its reception time.
 int runDecodeLog(const QString &file, const std::optional<QString> &ownCall);
 

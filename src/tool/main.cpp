@@ -25,6 +25,7 @@ const std::map<QString, Command> &commands()
         {"replay", runReplay},
         {"cty", runCty},
         {"adif", runAdif},
+        {"spots", runSpots},
     };
     return table;
 }
@@ -37,6 +38,7 @@ const std::map<QString, Command> &benchmarks()
         {"wsjtx-udp", runBenchWsjtxUdp},
         {"adif", runBenchAdif},
         {"cty", runBenchCty},
+        {"spots", runBenchSpots},
     };
     return table;
 }

@@ -259,3 +259,13 @@ TEST_F(MqttClientTest, RefusesABrokerThePlatformDoesNotTrust)
         EXPECT_TRUE(connection.received.isEmpty()) << "no MQTT byte reaches an untrusted peer";
     }
 }
+
+TEST(MqttEndpoint, IsTheFixedSecureWebSocketPathOnTheConfiguredHost)
+{
+    EXPECT_EQ(MQTT::endpoint(MQTT::defaultHost(), MQTT::kPort), QUrl("wss://mqtt.pskreporter.info:1886/mqtt"));
+    EXPECT_EQ(MQTT::endpoint("127.0.0.1", 8886), QUrl("wss://127.0.0.1:8886/mqtt"));
+    for (const char *host : {"", "mqtt pskreporter", "a/b", "host:1"}) {
+        SCOPED_TRACE(host);
+        EXPECT_FALSE(MQTT::endpoint(host, MQTT::kPort).isValid());
+    }
+}
