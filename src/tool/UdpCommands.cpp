@@ -5,6 +5,7 @@
 #include "Lines.h"
 #include "radio/BandPlan.h"
 #include "radio/TextRules.h"
+#include "udp/ReceiveSummary.h"
 #include "udp/Sockets.h"
 #include "udp/UDPDailyLog.h"
 #include "udp/UDPForwarder.h"
@@ -91,8 +92,8 @@ public:
     {
         const auto header = WireHeader::read(datagram);
         if (!header)
-            return QStringLiteral("Unparsed datagram");
-        QString summary = QStringLiteral("WSJT-X type=%1 client=%2").arg(header->type).arg(header->id);
+            return ReceiveSummary::unparsed();
+        QString summary = ReceiveSummary::header(header->type, header->id);
         if (header->type == 0)
             return summary;
         const auto message = UDPMessage::read(datagram, received);
@@ -100,12 +101,10 @@ public:
             return summary;
         const QString session = peer.identifier() + u'|' + header->id;
         if (const auto *status = std::get_if<UDPMessage::Status>(&message->content)) {
-            summary += QStringLiteral(" STATUS frequency=%1 Hz mode=%2").arg(status->frequency).arg(status->mode);
+            summary += ReceiveSummary::status(status->frequency, status->mode);
             m_bands.insert(session, band(status->frequency));
         } else if (const auto *decode = std::get_if<Decode>(&message->content)) {
-            summary += QStringLiteral(" DECODE time=%1 band=%2 mode=%3 snr=%4 dB message=%5")
-                           .arg(isoUtcSeconds(decode->time()), m_bands.value(session).value_or(QStringLiteral("?")),
-                                decode->mode(), QString::number(decode->snr()), decode->text());
+            summary += ReceiveSummary::decode(*decode, m_bands.value(session));
         }
         return summary;
     }
