@@ -10,9 +10,10 @@ namespace quorvel {
 class ADIFReaderAccess final {
 public:
     static void add(ADIFRecord &record, qsizetype nameBegin, qsizetype nameLength, qsizetype valueBegin,
-                    qsizetype valueLength)
+                    qsizetype valueLength, bool asciiName)
     {
-        record.m_fields.append({nameBegin, nameLength, valueBegin, valueLength});
+        const quint32 key = asciiName ? ADIFRecord::nameKey(record.m_document.sliced(nameBegin, nameLength)) : 0;
+        record.m_fields.append({nameBegin, nameLength, valueBegin, valueLength, asciiName, key});
     }
     static void clear(ADIFRecord &record) { record.m_fields.clear(); }
 };
@@ -20,6 +21,11 @@ public:
 namespace {
 
 enum class TagKind { Field, EndOfHeader, EndOfRecord };
+
+struct TagName {
+    TagKind kind;
+    bool ascii;
+};
 
 bool equalsIgnoringAsciiCase(QByteArrayView raw, const char (&upper)[4])
 {
@@ -33,24 +39,32 @@ bool equalsIgnoringAsciiCase(QByteArrayView raw, const char (&upper)[4])
     return true;
 }
 
-TagKind classify(QByteArrayView name)
+// The name has been scanned already: ascii tells whether it holds only ASCII bytes.
+TagName classify(QByteArrayView name, bool ascii)
 {
-    if (equalsIgnoringAsciiCase(name, "EOH"))
-        return TagKind::EndOfHeader;
-    if (equalsIgnoringAsciiCase(name, "EOR"))
-        return TagKind::EndOfRecord;
-    bool ascii = true;
-    for (char c : name)
-        ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-    if (ascii)
-        return TagKind::Field;
+    if (ascii) {
+        if (equalsIgnoringAsciiCase(name, "EOH"))
+            return {TagKind::EndOfHeader, true};
+        if (equalsIgnoringAsciiCase(name, "EOR"))
+            return {TagKind::EndOfRecord, true};
+        return {TagKind::Field, true};
+    }
     // Names are compared after decoding and upper-casing, as every tag text is.
     const QString decoded = upperCased(decodeUtf8(name));
     if (decoded == u"EOH")
-        return TagKind::EndOfHeader;
+        return {TagKind::EndOfHeader, false};
     if (decoded == u"EOR")
-        return TagKind::EndOfRecord;
-    return TagKind::Field;
+        return {TagKind::EndOfRecord, false};
+    return {TagKind::Field, false};
+}
+
+// Tags are a few bytes long: a plain loop beats a library search here.
+qsizetype indexOfColon(QByteArrayView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (text[i] == ':')
+            return i;
+    return -1;
 }
 
 // The length part of a field tag: digits after an optional sign. A negative length, or one
@@ -102,9 +116,14 @@ Parsed<qsizetype> readADIFRecords(QByteArrayView utf8, const ADIFReceive &receiv
         const qsizetype after = tagEnd + 1;
         const QByteArrayView tag = utf8.sliced(tagBegin, tagEnd - tagBegin);
 
-        const qsizetype nameEnd = tag.indexOf(':');
+        const qsizetype nameEnd = indexOfColon(tag);
         const QByteArrayView name = nameEnd < 0 ? tag : tag.first(nameEnd);
-        switch (classify(name)) {
+        unsigned char highBits = 0;
+        for (char c : name)
+            highBits |= static_cast<unsigned char>(c);
+        const bool asciiName = highBits < 0x80;
+        const TagName tagName = classify(name, asciiName);
+        switch (tagName.kind) {
         case TagKind::EndOfHeader:
             ADIFReaderAccess::clear(record);
             i = after;
@@ -121,12 +140,12 @@ Parsed<qsizetype> readADIFRecords(QByteArrayView utf8, const ADIFReceive &receiv
         if (nameEnd < 0)
             return ParseError::Short;
         QByteArrayView lengthText = tag.sliced(nameEnd + 1);
-        if (const qsizetype typeStart = lengthText.indexOf(':'); typeStart >= 0)
+        if (const qsizetype typeStart = indexOfColon(lengthText); typeStart >= 0)
             lengthText = lengthText.first(typeStart);
         const auto length = fieldLength(lengthText, size - after);
         if (!length)
             return ParseError::Short;
-        ADIFReaderAccess::add(record, tagBegin, name.size(), after, *length);
+        ADIFReaderAccess::add(record, tagBegin, name.size(), after, *length, tagName.ascii);
         i = after + *length;
     }
     return delivered;

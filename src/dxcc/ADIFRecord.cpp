@@ -24,6 +24,16 @@ char asciiUpper(char c)
     return c >= 'a' && c <= 'z' ? char(c - 32) : c;
 }
 
+// For ASCII text the Unicode white space is exactly the ASCII one.
+QByteArrayView trimmedAscii(QByteArrayView raw)
+{
+    while (!raw.isEmpty() && isAsciiWhiteSpace(raw.front()))
+        raw = raw.sliced(1);
+    while (!raw.isEmpty() && isAsciiWhiteSpace(raw.back()))
+        raw.chop(1);
+    return raw;
+}
+
 QString decodedUpper(QByteArrayView bytes)
 {
     return upperCased(trimmedView(decodeUtf8(bytes)));
@@ -31,20 +41,37 @@ QString decodedUpper(QByteArrayView bytes)
 
 } // namespace
 
+quint32 ADIFRecord::nameKey(QByteArrayView asciiName)
+{
+    if (asciiName.isEmpty() || asciiName.size() > 0xFF)
+        return 0;
+    return quint32(asciiName.size()) | quint32(quint8(asciiUpper(asciiName.front()))) << 8
+         | quint32(quint8(asciiUpper(asciiName.back()))) << 16;
+}
+
+quint32 ADIFRecord::nameKey(QStringView upperName)
+{
+    if (upperName.isEmpty() || upperName.size() > 0xFF || upperName.front().unicode() >= 0x80
+        || upperName.back().unicode() >= 0x80)
+        return 0;
+    return quint32(upperName.size()) | quint32(upperName.front().unicode()) << 8 | quint32(upperName.back().unicode()) << 16;
+}
+
 const ADIFRecord::Field *ADIFRecord::findField(QStringView name) const
 {
+    const quint32 key = nameKey(name);
     for (qsizetype f = m_fields.size() - 1; f >= 0; --f) {
         const Field &field = m_fields[f];
-        const QByteArrayView raw = m_document.sliced(field.nameBegin, field.nameLength);
-        if (isAscii(raw)) {
-            if (raw.size() != name.size())
+        if (field.asciiName) {
+            if (field.nameKey != key || field.nameLength != name.size())
                 continue;
-            bool same = true;
-            for (qsizetype i = 0; i < raw.size() && same; ++i)
-                same = char16_t(asciiUpper(raw[i])) == name[i].unicode();
-            if (same)
+            const char *raw = m_document.data() + field.nameBegin;
+            qsizetype i = 0;
+            while (i < field.nameLength && char16_t(asciiUpper(raw[i])) == name[i].unicode())
+                ++i;
+            if (i == field.nameLength)
                 return &field;
-        } else if (upperCased(decodeUtf8(raw)) == name) {
+        } else if (fieldName(field) == name) {
             return &field;
         }
     }
@@ -58,6 +85,23 @@ std::optional<QString> ADIFRecord::value(QStringView name) const
     return std::nullopt;
 }
 
+bool ADIFRecord::hasValue(QStringView name, QStringView expected) const
+{
+    const Field *field = findField(name);
+    if (!field)
+        return false;
+    QByteArrayView raw = m_document.sliced(field->valueBegin, field->valueLength);
+    if (!isAscii(raw))
+        return fieldValue(*field) == expected;
+    raw = trimmedAscii(raw);
+    if (raw.size() != expected.size())
+        return false;
+    for (qsizetype i = 0; i < raw.size(); ++i)
+        if (char16_t(asciiUpper(raw[i])) != expected[i].unicode())
+            return false;
+    return true;
+}
+
 QString ADIFRecord::fieldName(const Field &field) const
 {
     return upperCased(decodeUtf8(m_document.sliced(field.nameBegin, field.nameLength)));
@@ -68,10 +112,7 @@ QString ADIFRecord::fieldValue(const Field &field) const
     QByteArrayView raw = m_document.sliced(field.valueBegin, field.valueLength);
     if (!isAscii(raw))
         return decodedUpper(raw);
-    while (!raw.isEmpty() && isAsciiWhiteSpace(raw.front()))
-        raw = raw.sliced(1);
-    while (!raw.isEmpty() && isAsciiWhiteSpace(raw.back()))
-        raw.chop(1);
+    raw = trimmedAscii(raw);
     QString value(raw.size(), Qt::Uninitialized);
     QChar *out = value.data();
     for (qsizetype i = 0; i < raw.size(); ++i)

@@ -21,6 +21,9 @@ public:
     // trimmed and upper-cased. Of several fields with one name the latest counts.
     std::optional<QString> value(QStringView name) const;
     bool contains(QStringView name) const { return findField(name) != nullptr; }
+    // Whether the field is there and its value (as value() gives it) is expected, without
+    // building the value.
+    bool hasValue(QStringView name, QStringView expected) const;
     bool isEmpty() const { return m_fields.isEmpty(); }
 
     // Every field by upper-cased name, later fields replacing earlier ones.
@@ -34,7 +37,12 @@ private:
         qsizetype nameLength;
         qsizetype valueBegin;
         qsizetype valueLength;
+        bool asciiName; // compared byte by byte; other names only after decoding
+        quint32 nameKey; // length, first and last letter of an ASCII name: most names differ here
     };
+
+    static quint32 nameKey(QByteArrayView asciiName);
+    static quint32 nameKey(QStringView upperName);
 
     const Field *findField(QStringView name) const;
     QString fieldName(const Field &field) const;

@@ -16,10 +16,12 @@
 #include <QLocale>
 #include <QPointer>
 #include <QSaveFile>
+#include <QStringBuilder>
 #include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
+#include <vector>
 
 namespace quorvel {
 
@@ -47,11 +49,52 @@ QSet<QString> setOf(const std::optional<QStringList> &texts)
     return texts ? QSet<QString>(texts->begin(), texts->end()) : QSet<QString>();
 }
 
+bool lessInUtf16(const QString &a, const QString &b)
+{
+    return std::lexicographical_compare(a.constData(), a.constData() + a.size(), b.constData(), b.constData() + b.size(),
+                                        [](QChar x, QChar y) { return x.unicode() < y.unicode(); });
+}
+
+// Ascending in QString's order (UTF-16 code units). A log's worth of calls is sorted by their
+// first eight units packed into two numbers, which settles nearly every comparison without
+// touching the texts again.
 QStringList sorted(const QSet<QString> &values)
 {
-    QStringList list(values.begin(), values.end());
-    std::sort(list.begin(), list.end());
+    struct Item {
+        quint64 head;
+        quint64 next;
+        const QString *text;
+    };
+    const auto pack = [](const QString &text, qsizetype from) {
+        quint64 packed = 0;
+        for (qsizetype i = from; i < from + 4; ++i)
+            packed = packed << 16 | (i < text.size() ? text[i].unicode() : 0);
+        return packed;
+    };
+    std::vector<Item> items;
+    items.reserve(std::size_t(values.size()));
+    for (const QString &value : values)
+        items.push_back({pack(value, 0), pack(value, 4), &value});
+    std::sort(items.begin(), items.end(), [](const Item &a, const Item &b) {
+        if (a.head != b.head)
+            return a.head < b.head;
+        if (a.next != b.next)
+            return a.next < b.next;
+        return lessInUtf16(*a.text, *b.text);
+    });
+    QStringList list;
+    list.reserve(values.size());
+    for (const Item &item : items)
+        list.append(*item.text);
     return list;
+}
+
+// target ∪= more, inserting the smaller set into the larger one.
+void merge(QSet<QString> &target, QSet<QString> &&more)
+{
+    if (more.size() > target.size())
+        std::swap(target, more);
+    target.unite(more);
 }
 
 // The entity id of a confirmation element exactly as "needed" compares it: the decimal text
@@ -132,12 +175,23 @@ const QStringList &DXCCStore::defaultEnabledBands()
     return list;
 }
 
-bool DXCCStore::isBand(QStringView lowerCaseBand)
+std::optional<QString> DXCCStore::knownBand(QStringView name)
 {
-    for (const QString &band : bands())
-        if (band == lowerCaseBand)
-            return true;
-    return false;
+    // Band names are ASCII, and no other character lower-cases to one of their letters.
+    for (const QString &band : bands()) {
+        if (band.size() != name.size())
+            continue;
+        qsizetype i = 0;
+        while (i < name.size()) {
+            const char16_t c = name[i].unicode();
+            if ((c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c) != band[i].unicode())
+                break;
+            ++i;
+        }
+        if (i == name.size())
+            return band;
+    }
+    return std::nullopt;
 }
 
 QString DXCCStore::resourceFolder()
@@ -190,22 +244,31 @@ void DXCCStore::loadDatabase(const QString &bundledFile)
 
 void DXCCStore::save()
 {
-    writeTexts(kLocatorsKey, m_confirmedLocators);
-    writeTexts(kWorkedKey, m_worked);
-    writeTexts(kConfirmedKey, m_confirmed);
-    writeTexts(kBandsKey, m_enabledBands);
+    // Every write saves the whole preferences file, so the worked list, by far the longest,
+    // goes last: on a first import the other writes then save a small file.
+    static const QSet<QString> none;
+    static const QSet<QString> defaultBands = setOf(defaultEnabledBands());
+    writeTexts(kLocatorsKey, m_confirmedLocators, none);
+    writeTexts(kConfirmedKey, m_confirmed, none);
+    writeTexts(kBandsKey, m_enabledBands, defaultBands);
     QVariantMap overrides;
     for (auto it = m_overrides.begin(); it != m_overrides.end(); ++it)
         overrides.insert(it.key(), QVariant(it.value()));
-    if (m_preferences.dictionary(kOverridesKey) != overrides)
+    const bool sameAsStored = m_preferences.dictionary(kOverridesKey) == overrides
+                           || (overrides.isEmpty() && !m_preferences.contains(kOverridesKey));
+    if (!sameAsStored)
         m_preferences.setDictionary(kOverridesKey, overrides);
+    writeTexts(kWorkedKey, m_worked, none);
     if (onChange)
         onChange();
 }
 
-void DXCCStore::writeTexts(const QString &key, const QSet<QString> &values)
+void DXCCStore::writeTexts(const QString &key, const QSet<QString> &values, const QSet<QString> &whenAbsent)
 {
-    // Each write saves the whole preferences file: skip the ones that would change nothing.
+    // Each write saves the whole preferences file: skip those that would not change what the
+    // next start reads.
+    if (!m_preferences.contains(key) && values == whenAbsent)
+        return;
     const QStringList list = sorted(values);
     if (m_preferences.texts(key) != list)
         m_preferences.setTexts(key, list);
@@ -405,18 +468,15 @@ Parsed<ADIFImportCounts> DXCCStore::importADIF(QByteArrayView utf8)
     QSet<QString> newConfirmed;
     ADIFImportCounts counts;
     const auto read = readADIFRecords(utf8, [&](const ADIFRecord &record) {
-        std::optional<QString> band = record.value(u"BAND");
+        const std::optional<QString> bandValue = record.value(u"BAND");
+        const std::optional<QString> band = bandValue ? knownBand(*bandValue) : std::nullopt;
         if (band) {
-            band = lowerCased(*band);
-            if (!isBand(*band))
-                band.reset();
+            const std::optional<QString> call = record.value(u"CALL");
+            if (call && validCall(*call))
+                newWorked.insert(*call % u'|' % *band);
         }
-        const std::optional<QString> call = record.value(u"CALL");
-        if (call && band && validCall(*call))
-            newWorked.insert(*call + u'|' + *band);
 
-        const bool confirmed = record.value(u"LOTW_QSL_RCVD") == u"Y"_s || record.value(u"QSL_RCVD") == u"Y"_s;
-        if (!confirmed)
+        if (!record.hasValue(u"LOTW_QSL_RCVD", u"Y") && !record.hasValue(u"QSL_RCVD", u"Y"))
             return;
         if (const auto locator = Maidenhead::parse(record.value(u"GRIDSQUARE").value_or(QString())))
             newLocators.insert(locator->square());
@@ -432,7 +492,7 @@ Parsed<ADIFImportCounts> DXCCStore::importADIF(QByteArrayView utf8)
         if (!entity)
             return;
         // Stored by the entity's own number, so "0230" and "+230" confirm 230 as "230" does.
-        newConfirmed.insert(QString::number(entity->id) + u'|' + *band);
+        newConfirmed.insert(QString::number(entity->id) % u'|' % *band);
         ++counts.confirmedQSOs;
     });
     if (!read)
@@ -442,9 +502,9 @@ Parsed<ADIFImportCounts> DXCCStore::importADIF(QByteArrayView utf8)
     for (const QString &element : std::as_const(newConfirmed))
         if (!m_confirmed.contains(element))
             ++counts.newChecks;
-    m_confirmedLocators.unite(newLocators);
-    m_worked.unite(newWorked);
-    m_confirmed.unite(newConfirmed);
+    merge(m_confirmedLocators, std::move(newLocators));
+    merge(m_worked, std::move(newWorked));
+    merge(m_confirmed, std::move(newConfirmed));
     indexConfirmed();
     save();
     return counts;

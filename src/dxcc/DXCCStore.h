@@ -65,7 +65,8 @@ public:
     static const QStringList &bands();
     // The bands enabled when the operator has never chosen.
     static const QStringList &defaultEnabledBands();
-    static bool isBand(QStringView lowerCaseBand);
+    // The band of bands() with this name in any case ("20M" gives "20m"); nothing for others.
+    static std::optional<QString> knownBand(QStringView name);
     // The folder that flag picture paths (DXEntity::asset) are relative to.
     static QString resourceFolder();
 
@@ -122,7 +123,8 @@ private:
     const DXEntity *entityWithId(qint64 id) const;
     const DXEntity *entityWithPrefix(QStringView prefix) const;
     void indexConfirmed();
-    void writeTexts(const QString &key, const QSet<QString> &values);
+    // whenAbsent: what a start reads when the key is missing.
+    void writeTexts(const QString &key, const QSet<QString> &values, const QSet<QString> &whenAbsent);
     std::optional<CTYDatabase> acceptDownload(const HttpResponse &response) const;
     void finishUpdate(std::optional<CTYDatabase> database, const std::function<void(const QString &)> &completion);
 

@@ -64,16 +64,21 @@ std::optional<QByteArray> readInput(const QString &path)
     return file.readAll();
 }
 
-std::optional<QString> readUtf8Input(const QString &path)
+// The file's bytes when they are UTF-8 text, as the DXCC window reads an ADIF file.
+std::optional<QByteArray> readUtf8Bytes(const QString &path)
 {
-    const auto bytes = readInput(path);
-    if (!bytes)
-        return std::nullopt;
-    if (!QByteArrayView(*bytes).isValidUtf8()) {
+    auto bytes = readInput(path);
+    if (bytes && !QByteArrayView(*bytes).isValidUtf8()) {
         printError(path + u": not UTF-8 text"_s);
         return std::nullopt;
     }
-    return QString::fromUtf8(*bytes);
+    return bytes;
+}
+
+std::optional<QString> readUtf8Input(const QString &path)
+{
+    const auto bytes = readUtf8Bytes(path);
+    return bytes ? std::optional(QString::fromUtf8(*bytes)) : std::nullopt;
 }
 
 QStringList nonEmptyLines(const QString &text)
@@ -178,17 +183,16 @@ int runAdif(const QStringList &args)
         printError(u"usage: quorvel-tool adif FILE|-"_s);
         return 2;
     }
-    const auto text = readUtf8Input(args[0]);
-    if (!text)
+    const auto utf8 = readUtf8Bytes(args[0]);
+    if (!utf8)
         return 1;
-    const QByteArray utf8 = text->toUtf8();
 
     ScratchStore scratch(std::nullopt);
     DXCCStore &store = scratch.store();
-    const auto counts = store.importADIF(utf8);
+    const auto counts = store.importADIF(*utf8);
     if (!counts) {
         qsizetype before = 0;
-        readADIFRecords(utf8, [&before](const ADIFRecord &) { ++before; });
+        readADIFRecords(*utf8, [&before](const ADIFRecord &) { ++before; });
         printLine(JsonObject().add("error", "short").add("recordsBeforeError", before).line());
         return 1;
     }
@@ -209,15 +213,14 @@ int runBenchAdif(const QStringList &args)
         printError(u"usage: quorvel-tool bench adif FILE"_s);
         return 2;
     }
-    const auto text = readUtf8Input(args[0]);
-    if (!text)
+    const auto utf8 = readUtf8Bytes(args[0]);
+    if (!utf8)
         return 1;
-    const QByteArray utf8 = text->toUtf8();
     ScratchStore scratch(std::nullopt);
 
     QElapsedTimer timer;
     timer.start();
-    const auto counts = scratch.store().importADIF(utf8);
+    const auto counts = scratch.store().importADIF(*utf8);
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
     if (!counts) {
         printError(args[0] + u": malformed ADIF"_s);
@@ -226,7 +229,7 @@ int runBenchAdif(const QStringList &args)
     printLine(JsonObject()
                   .add("records", counts->records)
                   .add("parse_s", seconds)
-                  .add("parse_MBps", seconds > 0 ? double(utf8.size()) / 1e6 / seconds : 0.0)
+                  .add("parse_MBps", seconds > 0 ? double(utf8->size()) / 1e6 / seconds : 0.0)
                   .line());
     return 0;
 }

@@ -1,0 +1,185 @@
+// DXCC work: building the shipped CTY.DAT at start-up and after a download, resolving calls
+// for every table row every second, and importing a whole log from a file or Wavelog.
+
+#include "common/Preferences.h"
+#include "dxcc/CTYDatabase.h"
+#include "dxcc/DXCCStore.h"
+#include "support/FakeClock.h"
+#include "web/WebTransport.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+using namespace quorvel;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+QString shippedCty()
+{
+    QFile file(u":/dxcc/cty.dat"_s);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("the shipped CTY.DAT is missing");
+    return QString::fromUtf8(file.readAll());
+}
+
+// Calls as they come in from decodes: plain, portable, with a location prefix or suffix, and a
+// few that resolve to nothing.
+QStringList sampleCalls()
+{
+    return {u"DL1ABC"_s,     u"K1ABC"_s,     u"JA1XYZ"_s,  u"EA8/DL1ABC"_s, u"DL1ABC/P"_s,   u"VK9NS"_s,
+            u"K1ABC/KH6"_s,  u"W9XYZ"_s,     u"PY2AA"_s,   u"<SM5ABC>"_s,   u"DL1ABC/MM"_s,  u"ZL1AA"_s,
+            u"UA9XYZ"_s,     u"VE3ABC"_s,    u"G4ABC"_s,   u"IK2ABC"_s,     u"F5ABC/QRP"_s,  u"XX1ABC"_s,
+            u"3A2ABC"_s,     u"KC4/W3ASA"_s, u"OH0ABC"_s,  u"R1ANC"_s,      u"TA1ABC"_s,     u"LU1ABC"_s};
+}
+
+// A store as on the operator's machine, with its own preferences and data folder.
+class BenchStore {
+public:
+    BenchStore() : m_preferences(m_dir.path() + u"/preferences.json"_s)
+    {
+        m_store = std::make_unique<DXCCStore>(m_preferences, m_transport, m_dir.path() + u"/data"_s,
+                                              DXCCStore::kDefaultCtyHost, m_clock);
+    }
+    DXCCStore &store() { return *m_store; }
+
+private:
+    QTemporaryDir m_dir;
+    Preferences m_preferences;
+    WebTransport m_transport;
+    test::FakeClock m_clock;
+    std::unique_ptr<DXCCStore> m_store;
+};
+
+// A LoTW-style export: about 300 bytes a QSO, half of them confirmed.
+QByteArray generatedLog(int qsos)
+{
+    static const char *const prefixes[] = {"DL", "K", "W", "JA", "EA8", "VK", "PY", "G", "F", "I", "UA9", "ZL", "LU", "VE"};
+    static const int entities[] = {230, 291, 291, 339, 29, 150, 108, 223, 227, 248, 15, 170, 100, 1};
+    static const char *const bands[] = {"160m", "80m", "40m", "30m", "20m", "17m", "15m", "12m", "10m", "6m"};
+    QRandomGenerator random(20240101);
+    QByteArray log = "Generated for the import benchmark\n<ADIF_VER:5>3.1.4 <PROGRAMID:7>Quorvel <EOH>\n";
+    log.reserve(qsos * 320);
+    const auto field = [&log](const char *name, const QByteArray &value) {
+        log += '<';
+        log += name;
+        log += ':' + QByteArray::number(value.size()) + '>' + value + ' ';
+    };
+    for (int i = 0; i < qsos; ++i) {
+        const int p = int(random.bounded(quint32(std::size(prefixes))));
+        const QByteArray call = prefixes[p] + QByteArray::number(random.bounded(10)) + char('A' + random.bounded(26))
+                              + char('A' + random.bounded(26)) + char('A' + random.bounded(26));
+        const bool confirmed = random.bounded(2) == 0;
+        field("CALL", call);
+        field("GRIDSQUARE", QByteArray("JO") + QByteArray::number(10 + random.bounded(90)) + "QM");
+        field("MODE", "FT8");
+        field("RST_SENT", "-10");
+        field("RST_RCVD", "-12");
+        field("QSO_DATE", "20240612");
+        field("TIME_ON", "123456");
+        field("QSO_DATE_OFF", "20240612");
+        field("TIME_OFF", "123615");
+        field("BAND", bands[random.bounded(quint32(std::size(bands)))]);
+        field("FREQ", "14.075123");
+        field("STATION_CALLSIGN", "W9XYZ");
+        field("MY_GRIDSQUARE", "EN52AB");
+        field("TX_PWR", "100");
+        field("LOTW_QSL_RCVD", confirmed ? "Y" : "N");
+        field("QSL_RCVD", "N");
+        field("DXCC", QByteArray::number(entities[p]));
+        field("CQZ", "14");
+        field("COMMENT", "FT8  Sent: -10  Rcvd: -12");
+        log += "<EOR>\n";
+    }
+    return log;
+}
+
+void buildShippedCountryFile(benchmark::State &state)
+{
+    const QString text = shippedCty();
+    for (auto _ : state) {
+        auto database = CTYDatabase::build(text);
+        benchmark::DoNotOptimize(database);
+    }
+    state.SetBytesProcessed(state.iterations() * text.size() * 2);
+}
+BENCHMARK(buildShippedCountryFile)->Unit(benchmark::kMillisecond);
+
+void lookupInCountryFile(benchmark::State &state)
+{
+    const auto database = CTYDatabase::build(shippedCty());
+    const QStringList calls = sampleCalls();
+    qsizetype i = 0;
+    for (auto _ : state) {
+        const CTYEntry *entry = database->find(calls[i++ % calls.size()]);
+        benchmark::DoNotOptimize(entry);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(lookupInCountryFile);
+
+void resolveThroughStore(benchmark::State &state)
+{
+    BenchStore bench;
+    const QStringList calls = sampleCalls();
+    qsizetype i = 0;
+    for (auto _ : state) {
+        auto result = bench.store().resolve(calls[i++ % calls.size()]);
+        benchmark::DoNotOptimize(result);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(resolveThroughStore);
+
+void neededForTableRow(benchmark::State &state)
+{
+    BenchStore bench;
+    bench.store().set(230, u"20m", true);
+    bench.store().set(291, u"40m", true);
+    const QStringList calls = sampleCalls();
+    qsizetype i = 0;
+    for (auto _ : state) {
+        const int level = bench.store().needed(calls[i++ % calls.size()], u"20m");
+        benchmark::DoNotOptimize(level);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(neededForTableRow);
+
+// A fresh store per run: the import includes merging into the store and saving it.
+void importLog(benchmark::State &state)
+{
+    const QByteArray log = generatedLog(int(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto bench = std::make_unique<BenchStore>();
+        state.ResumeTiming();
+        auto counts = bench->store().importADIF(log);
+        benchmark::DoNotOptimize(counts);
+        state.PauseTiming();
+        bench.reset();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(state.iterations() * log.size());
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(importLog)->Arg(200'000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication application(argc, argv); // the store's web transport needs one
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
