@@ -33,6 +33,33 @@ std::optional<double> numberField(const QJsonObject &spot, QLatin1StringView key
     return value.toDouble();
 }
 
+// The text upper-cased; reports are almost always upper-case ASCII already, and then the text
+// itself is shared instead of copied.
+QString upperCasedShared(const QString &text)
+{
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u >= 0x80 || (u >= u'a' && u <= u'z'))
+            return upperCased(text);
+    }
+    return text;
+}
+
+// Whether text upper-cased equals upper, without building the upper-cased copy for ASCII.
+bool equalsUpperCased(QStringView text, QStringView upper)
+{
+    if (text.size() != upper.size())
+        return upperCased(text) == upper; // "ß" becomes "SS": lengths may differ
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text[i].unicode();
+        if (u >= 0x80)
+            return upperCased(text) == upper;
+        if ((u >= u'a' && u <= u'z' ? char16_t(u - 32) : u) != upper[i].unicode())
+            return false;
+    }
+    return true;
+}
+
 // The whole dB value of the report; a value no int can hold is no report at all.
 std::optional<int> snrOf(const QJsonObject &spot)
 {
@@ -77,13 +104,13 @@ Expected<AcceptedSpot, SpotRejection> intakeSpot(const std::optional<QJsonObject
         return SpotRejection::NotAnObject;
 
     const std::optional<QString> sender = textField(*spot, QLatin1StringView("sc"));
-    if (!sender || upperCased(*sender) != ownCall)
+    if (!sender || !equalsUpperCased(*sender, ownCall))
         return SpotRejection::OtherSender;
 
     const std::optional<QString> receiver = textField(*spot, QLatin1StringView("rc"));
     if (!receiver)
         return SpotRejection::InvalidReceiver;
-    QString call = upperCased(*receiver);
+    QString call = upperCasedShared(*receiver);
     if (!validCall(call))
         return SpotRejection::InvalidReceiver;
 
@@ -92,7 +119,11 @@ Expected<AcceptedSpot, SpotRejection> intakeSpot(const std::optional<QJsonObject
         return SpotRejection::NoBand;
 
     const std::optional<QString> modeText = textField(*spot, QLatin1StringView("md"));
-    QString mode = modeText ? upperCased(trimmedView(*modeText)) : QString();
+    QString mode;
+    if (modeText) {
+        const QStringView trimmedMode = trimmedView(*modeText);
+        mode = trimmedMode.size() == modeText->size() ? upperCasedShared(*modeText) : upperCased(trimmedMode);
+    }
     if (mode.isEmpty())
         return SpotRejection::NoMode;
 
