@@ -6,7 +6,6 @@
 #include "feed/SpotIntake.h"
 
 #include <QDateTime>
-#include <QJsonDocument>
 
 #include <benchmark/benchmark.h>
 
@@ -33,15 +32,6 @@ QList<QByteArray> payloads()
     return list;
 }
 
-std::optional<QJsonObject> parse(const QByteArray &payload)
-{
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(payload, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
-        return std::nullopt;
-    return document.object();
-}
-
 // JSON payload to accepted key and report: the figure to hold is 300,000 a second.
 void intakeFromPayload(benchmark::State &state)
 {
@@ -49,7 +39,7 @@ void intakeFromPayload(benchmark::State &state)
     const QString ownCall = QStringLiteral("G6EES");
     qsizetype i = 0;
     for (auto _ : state) {
-        auto result = intakeSpot(parse(list[i++ % list.size()]), ownCall, kNow);
+        auto result = intakeSpot(spotObject(list[i++ % list.size()]), ownCall, kNow);
         benchmark::DoNotOptimize(result);
     }
     state.SetItemsProcessed(state.iterations());
@@ -61,7 +51,7 @@ void parsePayloadOnly(benchmark::State &state)
     const QList<QByteArray> list = payloads();
     qsizetype i = 0;
     for (auto _ : state) {
-        auto object = parse(list[i++ % list.size()]);
+        auto object = spotObject(list[i++ % list.size()]);
         benchmark::DoNotOptimize(object);
     }
     state.SetItemsProcessed(state.iterations());
@@ -73,7 +63,7 @@ void intakeOfParsedSpot(benchmark::State &state)
     const QList<QByteArray> list = payloads();
     QList<std::optional<QJsonObject>> objects;
     for (const QByteArray &payload : list)
-        objects.append(parse(payload));
+        objects.append(spotObject(payload));
     const QString ownCall = QStringLiteral("G6EES");
     qsizetype i = 0;
     for (auto _ : state) {

@@ -1,10 +1,9 @@
 #include "MQTT.h"
 
 #include "MqttCodec.h"
+#include "SpotIntake.h"
 #include "web/WebTransport.h"
 
-#include <QJsonDocument>
-#include <QJsonParseError>
 #include <QLoggingCategory>
 #include <QWebSocket>
 
@@ -165,14 +164,8 @@ void MQTT::handle(const MqttPacket &packet, qint64 generation)
         const std::optional<QByteArrayView> payload = publishPayload(packet.firstByte, packet.body);
         if (!payload)
             return;
-        QJsonParseError error;
-        const QJsonDocument document = QJsonDocument::fromJson(payload->toByteArray(), &error);
-        if (!onSpot)
-            return;
-        if (error.error == QJsonParseError::NoError && document.isObject())
-            onSpot(document.object());
-        else
-            onSpot(std::nullopt);
+        if (onSpot)
+            onSpot(spotObject(payload->toByteArray()));
         return;
     }
     default:

@@ -5,6 +5,8 @@
 #include "radio/Maidenhead.h"
 #include "radio/TextRules.h"
 
+#include <QJsonDocument>
+#include <QJsonParseError>
 #include <QJsonValue>
 
 #include <cmath>
@@ -95,6 +97,15 @@ QString spotRejectionText(SpotRejection rejection)
         return QStringLiteral("more than 5 s in the future");
     }
     return {};
+}
+
+std::optional<QJsonObject> spotObject(const QByteArray &payload)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(payload, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return std::nullopt;
+    return document.object();
 }
 
 Expected<AcceptedSpot, SpotRejection> intakeSpot(const std::optional<QJsonObject> &spot, QStringView ownCall,

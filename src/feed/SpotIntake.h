@@ -36,6 +36,10 @@ struct AcceptedSpot final {
     Report report;
 };
 
+// A PUBLISH payload as the spot it carries: the JSON object, or none when the payload is not
+// JSON or not an object.
+std::optional<QJsonObject> spotObject(const QByteArray &payload);
+
 // Reads one PSK Reporter reception report. The payload's fields (texts are JSON strings,
 // numbers JSON numbers; any other JSON type counts as missing):
 //

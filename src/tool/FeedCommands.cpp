@@ -1,6 +1,7 @@
 #include "Commands.h"
 
 #include "Json.h"
+#include "Lines.h"
 #include "common/UIStrings.h"
 #include "feed/MQTT.h"
 #include "feed/SpotIntake.h"
@@ -13,7 +14,6 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QJsonDocument>
 #include <QTimer>
 
 #include <csignal>
@@ -35,15 +35,6 @@ std::optional<QString> callArgument(const QString &command, const QString &text)
         return std::nullopt;
     }
     return call;
-}
-
-std::optional<QJsonObject> jsonObject(const QByteArray &payload)
-{
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(payload, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
-        return std::nullopt;
-    return document.object();
 }
 
 JsonValue spotLine(const std::optional<QJsonObject> &spot, const Expected<AcceptedSpot, SpotRejection> &result)
@@ -148,23 +139,23 @@ int runBenchSpots(const QStringList &args)
         return 1;
     }
 
-    QList<QByteArray> topics;
+    QStringList topics;
     QList<QByteArray> payloads;
-    int number = 0;
-    while (!file.atEnd()) {
-        QByteArray line = file.readLine();
-        ++number;
-        while (line.endsWith('\n') || line.endsWith('\r'))
-            line.chop(1);
-        if (line.isEmpty())
-            continue;
-        const qsizetype tab = line.indexOf('\t');
+    int badLine = 0;
+    forEachLine(file, [&](const QString &line, int number) {
+        if (badLine || line.isEmpty())
+            return;
+        const qsizetype tab = line.indexOf(u'\t');
         if (tab < 0) {
-            printError(QStringLiteral("%1: line %2: no tab between topic and payload").arg(path).arg(number));
-            return 1;
+            badLine = number;
+            return;
         }
         topics.append(line.left(tab));
-        payloads.append(line.mid(tab + 1));
+        payloads.append(line.mid(tab + 1).toUtf8());
+    });
+    if (badLine) {
+        printError(QStringLiteral("%1: line %2: no tab between topic and payload").arg(path).arg(badLine));
+        return 1;
     }
 
     QString ownCall;
@@ -175,8 +166,8 @@ int runBenchSpots(const QStringList &args)
         ownCall = *call;
     } else if (!topics.isEmpty()) {
         // pskr/filter/v2/{band}/{mode}/{sender}/{receiver}/…
-        const QList<QByteArray> levels = topics.first().split('/');
-        ownCall = levels.size() > 5 ? upperCased(QString::fromUtf8(levels[5])) : QString();
+        const QStringList levels = topics.first().split(u'/');
+        ownCall = levels.size() > 5 ? upperCased(levels[5]) : QString();
     }
 
     const Timestamp now = wallClock();
@@ -184,7 +175,7 @@ int runBenchSpots(const QStringList &args)
     QElapsedTimer timer;
     timer.start();
     for (const QByteArray &payload : payloads)
-        accepted += intakeSpot(jsonObject(payload), ownCall, now).ok();
+        accepted += intakeSpot(spotObject(payload), ownCall, now).ok();
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
     printLine(JsonObject()
                   .add("messages", payloads.size())

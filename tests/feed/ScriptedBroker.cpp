@@ -8,25 +8,17 @@
 
 namespace quorvel::test {
 
-namespace {
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error("cannot read " + path.toStdString());
-    return file.readAll();
-}
-
-} // namespace
-
 ScriptedBroker::ScriptedBroker(const TestCertificates &certificates)
     : m_server(QStringLiteral("scripted broker"), QWebSocketServer::SecureMode)
 {
+    const QList<QSslCertificate> chain = QSslCertificate::fromPath(certificates.serverCertificateFile());
+    QFile key(certificates.serverKeyFile());
+    if (chain.isEmpty() || !key.open(QIODevice::ReadOnly))
+        throw std::runtime_error("the scripted broker cannot read its certificate");
     QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-    tls.setLocalCertificate(QSslCertificate(readFile(certificates.serverCertificateFile()), QSsl::Pem));
-    tls.setPrivateKey(QSslKey(readFile(certificates.serverKeyFile()), QSsl::Ec, QSsl::Pem));
-    tls.setPeerVerifyMode(QSslSocket::VerifyNone);
+    tls.setLocalCertificateChain(chain);
+    tls.setPrivateKey(QSslKey(&key, QSsl::Ec, QSsl::Pem));
+    tls.setPeerVerifyMode(QSslSocket::VerifyNone); // clients present no certificate
     m_server.setSslConfiguration(tls);
     m_server.setSupportedSubprotocols({QStringLiteral("mqtt")});
     connect(&m_server, &QWebSocketServer::newConnection, this, &ScriptedBroker::accept);
