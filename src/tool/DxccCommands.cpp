@@ -75,6 +75,17 @@ std::optional<QByteArray> readUtf8Bytes(const QString &path)
     return bytes;
 }
 
+// The one FILE argument of a command, read as UTF-8 text; prints the usage or the reason when
+// there is none.
+std::optional<QByteArray> singleUtf8File(const QStringList &args, const QString &usage)
+{
+    if (args.size() != 1) {
+        printError(u"usage: "_s + usage);
+        return std::nullopt;
+    }
+    return readUtf8Bytes(args[0]);
+}
+
 std::optional<QString> readUtf8Input(const QString &path)
 {
     const auto bytes = readUtf8Bytes(path);
@@ -179,13 +190,9 @@ int runCty(const QStringList &args)
 
 int runAdif(const QStringList &args)
 {
-    if (args.size() != 1) {
-        printError(u"usage: quorvel-tool adif FILE|-"_s);
-        return 2;
-    }
-    const auto utf8 = readUtf8Bytes(args[0]);
+    const auto utf8 = singleUtf8File(args, u"quorvel-tool adif FILE|-"_s);
     if (!utf8)
-        return 1;
+        return args.size() == 1 ? 1 : 2;
 
     ScratchStore scratch(std::nullopt);
     DXCCStore &store = scratch.store();
@@ -209,13 +216,9 @@ int runAdif(const QStringList &args)
 
 int runBenchAdif(const QStringList &args)
 {
-    if (args.size() != 1) {
-        printError(u"usage: quorvel-tool bench adif FILE"_s);
-        return 2;
-    }
-    const auto utf8 = readUtf8Bytes(args[0]);
+    const auto utf8 = singleUtf8File(args, u"quorvel-tool bench adif FILE"_s);
     if (!utf8)
-        return 1;
+        return args.size() == 1 ? 1 : 2;
     ScratchStore scratch(std::nullopt);
 
     QElapsedTimer timer;
