@@ -22,11 +22,6 @@ namespace {
 
 enum class TagKind { Field, EndOfHeader, EndOfRecord };
 
-struct TagName {
-    TagKind kind;
-    bool ascii;
-};
-
 bool equalsIgnoringAsciiCase(QByteArrayView raw, const char (&upper)[4])
 {
     if (raw.size() != 3)
@@ -40,22 +35,22 @@ bool equalsIgnoringAsciiCase(QByteArrayView raw, const char (&upper)[4])
 }
 
 // The name has been scanned already: ascii tells whether it holds only ASCII bytes.
-TagName classify(QByteArrayView name, bool ascii)
+TagKind classify(QByteArrayView name, bool ascii)
 {
     if (ascii) {
         if (equalsIgnoringAsciiCase(name, "EOH"))
-            return {TagKind::EndOfHeader, true};
+            return TagKind::EndOfHeader;
         if (equalsIgnoringAsciiCase(name, "EOR"))
-            return {TagKind::EndOfRecord, true};
-        return {TagKind::Field, true};
+            return TagKind::EndOfRecord;
+        return TagKind::Field;
     }
     // Names are compared after decoding and upper-casing, as every tag text is.
     const QString decoded = upperCased(decodeUtf8(name));
     if (decoded == u"EOH")
-        return {TagKind::EndOfHeader, false};
+        return TagKind::EndOfHeader;
     if (decoded == u"EOR")
-        return {TagKind::EndOfRecord, false};
-    return {TagKind::Field, false};
+        return TagKind::EndOfRecord;
+    return TagKind::Field;
 }
 
 // Tags are a few bytes long: a plain loop beats a library search here.
@@ -122,8 +117,7 @@ Parsed<qsizetype> readADIFRecords(QByteArrayView utf8, const ADIFReceive &receiv
         for (char c : name)
             highBits |= static_cast<unsigned char>(c);
         const bool asciiName = highBits < 0x80;
-        const TagName tagName = classify(name, asciiName);
-        switch (tagName.kind) {
+        switch (classify(name, asciiName)) {
         case TagKind::EndOfHeader:
             ADIFReaderAccess::clear(record);
             i = after;
@@ -145,7 +139,7 @@ Parsed<qsizetype> readADIFRecords(QByteArrayView utf8, const ADIFReceive &receiv
         const auto length = fieldLength(lengthText, size - after);
         if (!length)
             return ParseError::Short;
-        ADIFReaderAccess::add(record, tagBegin, name.size(), after, *length, tagName.ascii);
+        ADIFReaderAccess::add(record, tagBegin, name.size(), after, *length, asciiName);
         i = after + *length;
     }
     return delivered;
