@@ -1,0 +1,212 @@
+#pragma once
+
+#include "AppEnvironment.h"
+#include "DecodeRoute.h"
+#include "MatchRow.h"
+#include "SettingsControls.h"
+#include "common/Clock.h"
+#include "common/UIStrings.h"
+#include "dxcc/DXCCStore.h"
+#include "feed/MQTT.h"
+#include "feed/SpotCounters.h"
+#include "matching/DailyWorkedLog.h"
+#include "matching/LoggedQSOs.h"
+#include "matching/MatchStore.h"
+#include "matching/ReceivedQSOProgress.h"
+#include "udp/UDPDailyLog.h"
+#include "udp/UDPForwarder.h"
+#include "udp/UDPInput.h"
+#include "web/WebTransport.h"
+#include "wsjtx/UDPMessage.h"
+
+#include <QHash>
+#include <QJsonObject>
+#include <QObject>
+#include <QSet>
+#include <QTimer>
+
+#include <memory>
+#include <optional>
+
+namespace quorvel {
+
+class Preferences;
+
+// The application core: owns every long-lived component (UDP input, forwarder and receive log,
+// the live-feed client, the match store, the DXCC store, the daily worked log, the QSO
+// progress) and all per-run state, and runs the receiving chain without any window. The
+// windows and quorvel-tool bind to its narrow surface: control values go in, status lines,
+// table rows, the alert sound, clipboard text and the selection come out through signals.
+// Main thread only.
+class App final : public QObject {
+    Q_OBJECT
+public:
+    App(Preferences &preferences, AppEnvironment environment, const Clock &clock = SystemClock::instance(),
+        QObject *parent = nullptr);
+    ~App() override;
+
+    // What the trust settings could not load (an unreadable extra CA file); empty when fine.
+    const QString &environmentProblem() const { return m_environmentProblem; }
+
+    // Installs the handlers, starts the one-second tick and asks for a CTY.DAT update when one
+    // is due. Nothing is opened or connected until start().
+    void launch();
+    // Stops the UDP input, the forwarder, the feed and the tick, and drains the receive log.
+    void terminate();
+
+    // Connection settings as typed; start() reads them.
+    const SettingsControls &controls() const { return m_controls; }
+    void setControls(const SettingsControls &controls) { m_controls = controls; }
+
+    // The own-locator field: its text, whether it was refused (with the hint), and the locator.
+    const QString &ownLocatorText() const { return m_ownLocatorText; }
+    void setOwnLocatorText(const QString &text) { m_ownLocatorText = text; }
+    const std::optional<Bilingual> &ownLocatorError() const { return m_ownLocatorError; }
+    const std::optional<Maidenhead> &ownLocator() const { return m_ownLocator; }
+    bool saveOwnLocator();
+    void changeOwnLocator(); // editing ended: save, and refresh when accepted
+
+    // Validates the settings and (re)starts the receiving chain; every start is a full restart.
+    void start();
+    // start(); true when it succeeded, so the settings window may close.
+    bool applySettings();
+    bool lastStartSucceeded() const { return m_lastStartSucceeded; }
+    const QString &activeCall() const { return m_activeCall; }
+
+    // The table's settings controls.
+    bool enableReply() const { return m_enableReply; }
+    void changeReplyMode(bool on);
+    int fallbackIndex() const { return m_fallbackIndex; }
+    std::optional<QString> manualBand() const;
+    void changeFallback(int index);
+    int reportAgeIndex() const; // minutes − 1
+    void changeReportAge(int index);
+    void changeCallingFilter(int index);
+    void changeAlwaysShowDXCC(bool newCountry, bool newBand);
+    void changeAlwaysShowPOTASOTA(bool show);
+    // The table's first sort descriptor changed: its key ("you", "them" or another column's)
+    // and direction, or none.
+    void changeSort(const std::optional<QString> &sortKey, bool ascending);
+
+    // Status lines: both languages are kept, the views show the current one.
+    const Bilingual &localStatus() const { return m_local; }
+    const Bilingual &forwardStatus() const { return m_forward; }
+    const QString &netStatus() const { return m_netStatus; } // German; UIStrings::text shows it
+    bool netLive() const { return m_netLive; }
+    const Bilingual &countLine() const { return m_count; }
+    const Bilingual &diagnostics() const { return m_diagnostics; }
+    void showLocal(const QString &de, const std::optional<QString> &en = std::nullopt);
+    void showLocal(const Bilingual &text);
+    void setForwardStatus(const Bilingual &text);
+
+    // The table: the listed stations and their rows, as of the latest refresh.
+    const QList<Key> &keys() const { return m_keys; }
+    const QList<MatchRow> &rows() const { return m_rows; }
+    int selectedRow() const { return m_selectedRow; }
+    void selectRow(int row); // the view's selection (−1 for none)
+    void refresh();
+
+    // Acting on a station.
+    void firstClick(int row);
+    // The table's double-click; column is the identifier of the clicked column (may be empty).
+    void doubleClickStation(const QString &column);
+    void callRowStation(const Key &key);
+    void callStation(const Key &key);
+    void copy(const Key &key);
+    void markRowWorked(const Key &key);
+
+    // Datagrams from the UDP input: forwarding first, then the pipeline.
+    void receive(const QByteArray &datagram, const UDPPeer &peer);
+    void readUDP(const QByteArray &datagram, const UDPPeer &peer);
+    // Messages of the live feed, and its state changes.
+    void readSpot(const std::optional<QJsonObject> &spot);
+    void feedStateChanged(const QString &germanState, bool live);
+
+    // Components the views read (and the DXCC window changes through).
+    const MatchStore &store() const { return m_store; }
+    DXCCStore &dxcc() { return m_dxcc; }
+    const DailyWorkedLog &dailyWorked() const { return m_dailyWorked; }
+    UDPDailyLog &udpLog() { return m_udpLog; }
+    const UDPInput &udp() const { return m_udp; }
+    const SpotCounters &spotCounters() const { return m_spotCounters; }
+    const LoggedQSOs &loggedQSOs() const { return m_loggedQSOs; }
+    const QHash<Key, DecodeRoute> &routes() const { return m_routes; }
+    qint64 totalDecodes() const { return m_total; }
+
+signals:
+    void statusChanged();          // any status line, or the language
+    void controlsChanged();        // start or the own locator normalised a field's text
+    void rowsReloaded();           // the list of rows changed: reload the whole table
+    void rowsUpdated();            // the same rows: reload the time-dependent cells and colours
+    void selectionChanged(int row); // −1: nothing selected
+    void alertSound();             // a new DXCC alert
+    void clipboardText(const QString &text);
+    void datagramRead();           // the pipeline finished with a datagram
+
+private:
+    void stopReceiving();
+    void statusMessage(const UDPMessage::Status &status, const QString &session, QString &summary);
+    bool decodeMessage(const Decode &decode, const UDPPeer &peer, const QString &session, QString &summary);
+    bool readLoggedADIF(const QString &text);
+    void clearSource(const QString &session);
+    void rememberLoggedQSO(const QString &call, const QString &band);
+    void dxccChanged();
+    int needed(const Key &key) const;
+    QString dxAlertID(const Key &key, int need) const;
+    MatchRow makeRow(const Key &key, Timestamp now) const;
+    void updateMQTTDiagnostics(Timestamp now);
+    bool dxSoundOn() const;
+    void recordLog(const QByteArray &datagram, const UDPPeer &peer, const QString &summary, Timestamp received);
+
+    Preferences &m_preferences;
+    const AppEnvironment m_environment;
+    const Clock &m_clock;
+    QString m_environmentProblem;
+
+    WebTransport m_transport;
+    UDPInput m_udp;
+    UDPForwarder m_forwarder;
+    UDPDailyLog m_udpLog;
+    MQTT m_mqtt;
+    MatchStore m_store;
+    DXCCStore m_dxcc;
+    DailyWorkedLog m_dailyWorked;
+    ReceivedQSOProgress m_receivedQSOProgress;
+    QTimer m_tick;
+
+    SettingsControls m_controls;
+    QString m_ownLocatorText;
+    std::optional<Maidenhead> m_ownLocator;
+    std::optional<Bilingual> m_ownLocatorError;
+    bool m_lastStartSucceeded = false;
+    bool m_enableReply = false;
+    int m_fallbackIndex = 0;
+
+    Bilingual m_local;
+    Bilingual m_forward;
+    QString m_netStatus;
+    bool m_netLive = false;
+    Bilingual m_count;
+    Bilingual m_diagnostics;
+
+    // Per run: emptied by every start.
+    QString m_activeCall;
+    QHash<Key, DecodeRoute> m_routes;
+    QHash<QString, QString> m_sourceBands; // session → band
+    QHash<QString, QString> m_sourceModes; // session → mode as sent in Status
+    std::optional<Key> m_firstClickedKey;
+    SpotCounters m_spotCounters;
+    std::optional<QString> m_currentBand;
+    QString m_currentMode;
+    std::optional<Timestamp> m_lastDecode;
+    qint64 m_total = 0;
+    LoggedQSOs m_loggedQSOs;
+
+    // The table.
+    QList<Key> m_keys;
+    QList<MatchRow> m_rows;
+    int m_selectedRow = -1;
+    QSet<QString> m_dxAlerts; // only grows while the program runs
+};
+
+} // namespace quorvel

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "dxcc/DXCCStore.h"
+#include "feed/MQTT.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace quorvel {
+
+class Preferences;
+
+// Where the application finds its peers and files. The hosts and the extra certificate
+// authorities are settings an operator with a private broker or mirror may need; the rest is
+// fixed in the program and changed only by tests and tools.
+struct AppEnvironment final {
+    QString dataDirectory;                      // downloaded cty.dat and custom flags
+    QString feedHost = MQTT::defaultHost();     // preference "feedHost"
+    quint16 feedPort = MQTT::kPort;
+    QString ctyHost = DXCCStore::kDefaultCtyHost; // preference "ctyHost"
+    QStringList extraAuthorities = {};          // PEM files; preference "trustedAuthorityFiles"
+    MQTTIntervals feedIntervals = {};
+    DXCCSources dxccSources = {};
+
+    // The standard folders and the host settings stored in the preferences.
+    static AppEnvironment fromPreferences(const Preferences &preferences);
+};
+
+} // namespace quorvel

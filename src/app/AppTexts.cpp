@@ -1,0 +1,102 @@
+#include "AppTexts.h"
+
+namespace quorvel::AppTexts {
+
+namespace {
+
+QString number(qint64 value)
+{
+    return QString::number(value);
+}
+
+} // namespace
+
+Bilingual waitingForReceptionData()
+{
+    return Bilingual::fromGerman(QStringLiteral("SDR-Control: wartet auf Empfangsdaten"));
+}
+
+Bilingual enterValidLocator()
+{
+    return Bilingual::fromGerman(QStringLiteral("Bitte einen Locator mit 4, 6 oder 8 Zeichen eingeben."));
+}
+
+Bilingual enterValidCallAndPort()
+{
+    return Bilingual::fromGerman(QStringLiteral("Bitte gültiges Rufzeichen und UDP-Port (1–65535) eingeben."));
+}
+
+Bilingual chooseOtherForwardPort()
+{
+    return {QStringLiteral("Für GridTracker einen gültigen anderen Port wählen (z. B. Eingang 2238, Ziel 2237)."),
+            QStringLiteral("Choose a different valid GridTracker port (e.g. input 2238, destination 2237).")};
+}
+
+Bilingual waitingForUDP(const QString &address, const QString &port)
+{
+    const QString where = address + u':' + port;
+    return {QStringLiteral("Wartet auf UDP-Daten an ") + where, QStringLiteral("Waiting for UDP data at ") + where};
+}
+
+Bilingual unreadablePacket()
+{
+    return Bilingual::fromGerman(QStringLiteral("UDP empfangen, aber kein lesbares WSJT-X-Paket."));
+}
+
+Bilingual noFrequencyData()
+{
+    return Bilingual::fromGerman(
+        QStringLiteral("Dekodierungen empfangen. Keine Frequenzdaten: bitte das aktuelle Band einstellen."));
+}
+
+Bilingual reception(qint64 total, const QString &band, const QString &mode, bool manualBand)
+{
+    const QString latest = band + u' ' + mode;
+    return {QStringLiteral("Empfang: ") + number(total) + QStringLiteral(" Dekodierungen · zuletzt ") + latest
+                + (manualBand ? QStringLiteral(" · Band manuell") : QString()),
+            QStringLiteral("Reception: ") + number(total) + QStringLiteral(" decodes · latest ") + latest
+                + (manualBand ? QStringLiteral(" · manual band") : QString())};
+}
+
+Bilingual noDecodesFor(qint64 seconds)
+{
+    return {QStringLiteral("Empfang: seit ") + number(seconds) + QStringLiteral(" Sekunden keine Dekodierung."),
+            QStringLiteral("Reception: no decodes for ") + number(seconds) + QStringLiteral(" seconds.")};
+}
+
+Bilingual matchCount(qint64 matches, qint64 receiveOnly)
+{
+    Bilingual text{number(matches) + QStringLiteral(" Übereinstimmungen"), number(matches) + QStringLiteral(" matches")};
+    if (receiveOnly > 0) {
+        text.de += QStringLiteral(" + ") + number(receiveOnly) + QStringLiteral(" Stationen (nur Empfang)");
+        text.en += QStringLiteral(" + ") + number(receiveOnly) + QStringLiteral(" stations (receive only)");
+    }
+    return text;
+}
+
+Bilingual noCurrentDecode()
+{
+    return {QStringLiteral("Keine aktuelle Originaldekodierung für den Rückbefehl vorhanden."),
+            QStringLiteral("No current original decode is available for the reply request.")};
+}
+
+Bilingual replySent(const QString &call, const QString &peer)
+{
+    return {QStringLiteral("Anrufauftrag für ") + call + QStringLiteral(" an ") + peer
+                + QStringLiteral(" gesendet; Annahme nicht bestätigt."),
+            QStringLiteral("Reply request for ") + call + QStringLiteral(" sent to ") + peer
+                + QStringLiteral("; acceptance is not confirmed.")};
+}
+
+Bilingual replyFailed(int code)
+{
+    return {QStringLiteral("Rückbefehl fehlgeschlagen (Fehler ") + number(code) + QStringLiteral(")."),
+            QStringLiteral("Reply request failed (error ") + number(code) + QStringLiteral(").")};
+}
+
+QString automaticBand()
+{
+    return QStringLiteral("Band automatisch");
+}
+
+} // namespace quorvel::AppTexts

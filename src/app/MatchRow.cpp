@@ -1,0 +1,101 @@
+#include "MatchRow.h"
+
+#include "common/UIStrings.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+namespace quorvel {
+
+namespace {
+
+qint64 wholeSecondsSince(Timestamp time, Timestamp now)
+{
+    return std::max<qint64>(0, std::chrono::duration_cast<std::chrono::seconds>(now - time).count());
+}
+
+QString reportText(const Report &report, Timestamp now)
+{
+    const QString snr = report.snr ? QString::number(*report.snr) + QStringLiteral(" dB") : QStringLiteral("–");
+    const QString age = QString::number(wholeSecondsSince(report.time, now));
+    return snr + dxText(QStringLiteral(" · vor ") + age + QStringLiteral(" s"), QStringLiteral(" · ") + age + QStringLiteral(" s ago"));
+}
+
+} // namespace
+
+namespace MatchRowTexts {
+
+QString style(MatchRowStyle style)
+{
+    switch (style) {
+    case MatchRowStyle::white:
+        return QStringLiteral("white");
+    case MatchRowStyle::gray:
+        return QStringLiteral("gray");
+    case MatchRowStyle::green:
+        return QStringLiteral("green");
+    case MatchRowStyle::red:
+        return QStringLiteral("red");
+    }
+    return QString();
+}
+
+QString state(const MatchRow &row)
+{
+    return row.local.isCQ ? QStringLiteral("CQ") : row.local.ending;
+}
+
+QString you(const MatchRow &row)
+{
+    return reportText(row.local, row.at);
+}
+
+QString them(const MatchRow &row)
+{
+    if (row.remote)
+        return reportText(*row.remote, row.at);
+    return row.local.addressedToMe ? dxText(QStringLiteral("Ruft dich an"), QStringLiteral("Calling you"))
+                                   : dxText(QStringLiteral("Keine Gegenmeldung"), QStringLiteral("No reception report"));
+}
+
+QString continent(const MatchRow &row)
+{
+    if (row.dx)
+        return row.dx->continent;
+    if (row.area)
+        return row.area->continent;
+    return QStringLiteral("–");
+}
+
+std::optional<QString> entityName(const MatchRow &row)
+{
+    if (row.dx)
+        return row.dx->entity.name;
+    if (row.area)
+        return row.area->name;
+    return std::nullopt;
+}
+
+QString distance(const MatchRow &row, const QLocale &locale)
+{
+    if (!row.distanceKm)
+        return QString();
+    return locale.toString(qint64(std::llround(*row.distanceKm))) + QStringLiteral(" km");
+}
+
+} // namespace MatchRowTexts
+
+std::optional<Maidenhead> stationLocator(const Report *local, const Report *remoteWithinWindow)
+{
+    const std::optional<Maidenhead> localLocator = local ? local->locator : std::nullopt;
+    const std::optional<Maidenhead> remoteLocator = remoteWithinWindow ? remoteWithinWindow->locator : std::nullopt;
+    if (!localLocator)
+        return remoteLocator;
+    if (remoteLocator && remoteLocator->code().size() > localLocator->code().size()
+        && remoteLocator->code().startsWith(localLocator->code()))
+        return remoteLocator;
+    return localLocator;
+}
+
+} // namespace quorvel

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "dxcc/DXCCStore.h"
+#include "matching/Key.h"
+#include "matching/MatchRowStyle.h"
+#include "matching/Report.h"
+#include "radio/Maidenhead.h"
+#include "radio/Time.h"
+
+#include <QLocale>
+#include <QString>
+
+#include <optional>
+
+namespace quorvel {
+
+// What a station said last, for the activity column: CQ SOTA wins over CQ POTA when it is at
+// least as recent.
+enum class Activity { none, pota, sota };
+
+// One row of the match table as the core computed it at a refresh: everything the views and
+// quorvel-tool show, so they only format and look up. Ages count from `at`.
+struct MatchRow final {
+    Key key;
+    Timestamp at;                        // the refresh moment
+    MatchRowStyle style = MatchRowStyle::white;
+    Report local;                        // the station's latest decode
+    std::optional<Report> remote;        // its reception report, when within the report age
+    int needed = 0;                      // 0, 1 new band, 2 new country
+    std::optional<DXResult> dx;          // the resolved entity
+    std::optional<ProvisionalArea> area; // the CTY.DAT area when the entity list has none
+    std::optional<Maidenhead> locator;   // the station's locator (local, or a finer remote one)
+    std::optional<double> distanceKm;    // from the own locator, when both are known
+    bool newLocator = false;             // a known square not among the confirmed ones
+    Activity activity = Activity::none;
+
+    friend bool operator==(const MatchRow &, const MatchRow &) = default;
+};
+
+// The texts of a row in the interface language of the moment they are made.
+namespace MatchRowTexts {
+
+QString style(MatchRowStyle style);       // "white", "gray", "green", "red"
+QString state(const MatchRow &row);       // "CQ", "RRR", "73", "RR73" or empty
+QString you(const MatchRow &row);         // "-12 dB · 5 s ago"
+QString them(const MatchRow &row);        // the same, or "Calling you" / "No reception report"
+QString continent(const MatchRow &row);   // "EU", or "–" when unknown
+std::optional<QString> entityName(const MatchRow &row);
+// "1.234 km" with the locale's grouping; empty without a distance.
+QString distance(const MatchRow &row, const QLocale &locale = QLocale());
+
+} // namespace MatchRowTexts
+
+// The locator of a station: its local decode's, or the remote report's when there is no local
+// one or the remote one is a finer locator inside the local square.
+std::optional<Maidenhead> stationLocator(const Report *local, const Report *remoteWithinWindow);
+
+} // namespace quorvel

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "app/App.h"
+#include "common/Preferences.h"
+#include "support/DatagramBuilder.h"
+#include "support/FakeClock.h"
+
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace quorvel::test {
+
+// An application core on a temporary preferences file and data folder, with a clock the test
+// moves. The CTY.DAT download points at a closed loopback port, so it fails at once; the
+// shipped entity list and CTY.DAT are used.
+class AppHarness {
+public:
+    explicit AppHarness(AppEnvironment environment = {});
+
+    // A fresh core on the same preferences, as after a restart of the program.
+    void restart(AppEnvironment environment = {});
+
+    App &app() { return *m_app; }
+    Preferences &preferences() { return *m_preferences; }
+    FakeClock &clock() { return m_clock; }
+    const QString &directory() const { return m_dirPath; }
+
+    // Starts with the call and a free UDP port (or the given one); the receive mode is local.
+    bool startAs(const QString &call, quint16 port = 0, SettingsControls controls = {});
+    quint16 port() const { return m_port; }
+
+    // A Decode datagram stamped at the clock's current time of day (minus ageSeconds).
+    QByteArray decode(const QString &message, int snr = -10, int ageSeconds = 0, const QString &id = "WSJT-X") const;
+
+private:
+    AppEnvironment prepared(AppEnvironment environment);
+
+    QTemporaryDir m_dir;
+    QString m_dirPath;
+    FakeClock m_clock;
+    std::unique_ptr<Preferences> m_preferences;
+    std::unique_ptr<App> m_app;
+    quint16 m_port = 0;
+    bool m_withoutBroker = true;
+};
+
+} // namespace quorvel::test

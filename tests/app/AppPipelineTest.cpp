@@ -1,0 +1,235 @@
+// Datagrams from simulated WSJT-X instances through the real UDP input into the core.
+
+#include "AppHarness.h"
+#include "support/EventLoop.h"
+#include "support/LoopbackSocket.h"
+#include "support/Printers.h"
+#include "wsjtx/ReplyWire.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+using namespace quorvel;
+using namespace quorvel::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+const Key kK1ABC20{"K1ABC", "20m", "FT8"};
+
+class AppPipelineTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(h.startAs("DL1ABC")); }
+
+    // Sends from a simulated instance and waits until the pipeline is through with it.
+    void send(LoopbackSocket &from, const QByteArray &datagram)
+    {
+        const qsizetype before = m_read.count();
+        ASSERT_TRUE(from.sendTo(datagram, "127.0.0.1", h.port()));
+        ASSERT_TRUE(waitUntil([&] { return m_read.count() > before; })) << "datagram not read";
+    }
+
+    bool hasLocal(const Key &key) { return h.app().store().local().contains(key); }
+
+    AppHarness h;
+    QSignalSpy m_read{&h.app(), &App::datagramRead};
+    LoopbackSocket wsjtx;
+};
+
+} // namespace
+
+TEST_F(AppPipelineTest, FilesEachDecodeUnderTheBandOfItsOwnInstance)
+{
+    LoopbackSocket second;
+    send(wsjtx, statusDatagram(14074000, "FT8"));
+    send(second, statusDatagram(7074000, "FT8", "WSJT-X - IC7300"));
+    send(wsjtx, h.decode("CQ K1ABC FN42"));
+    send(second, h.decode("CQ W1XYZ FN31", -12, 0, "WSJT-X - IC7300"));
+    EXPECT_TRUE(hasLocal(kK1ABC20));
+    EXPECT_TRUE(hasLocal(Key{"W1XYZ", "40m", "FT8"}));
+    EXPECT_EQ(h.app().store().local().size(), 2);
+    EXPECT_EQ(h.app().localStatus().en, u"Reception: 2 decodes · latest 40m FT8");
+    ASSERT_TRUE(h.app().routes().contains(kK1ABC20));
+    EXPECT_EQ(h.app().routes()[kK1ABC20].peer.port, wsjtx.port());
+    EXPECT_EQ(h.app().routes()[kK1ABC20].session, QStringLiteral("127.0.0.1:%1|WSJT-X").arg(wsjtx.port()));
+}
+
+TEST_F(AppPipelineTest, AnswersHeartbeatsFromTheListeningSocket)
+{
+    const QByteArray heartbeat = heartbeatDatagram("WSJT-X", 2, 3);
+    send(wsjtx, heartbeat);
+    const auto answer = wsjtx.receive(5s);
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->bytes, *ReplyWire::heartbeat(heartbeat));
+    EXPECT_EQ(answer->port, h.port());
+    EXPECT_EQ(h.app().localStatus().en, QStringLiteral("Waiting for UDP data at 127.0.0.1:%1").arg(h.port()))
+        << "a Heartbeat changes no status line";
+}
+
+TEST_F(AppPipelineTest, NeedsABandBeforeFilingDecodes)
+{
+    send(wsjtx, h.decode("CQ K1ABC FN42"));
+    EXPECT_FALSE(hasLocal(kK1ABC20));
+    EXPECT_EQ(h.app().localStatus().en, u"Decodes received without frequency data: please select the current band.");
+
+    h.app().changeFallback(int(manualBandTitles().indexOf("20m")));
+    EXPECT_EQ(h.preferences().text("fallback"), u"20m");
+    send(wsjtx, h.decode("CQ K1ABC FN42"));
+    EXPECT_TRUE(hasLocal(kK1ABC20));
+    EXPECT_EQ(h.app().localStatus().en, u"Reception: 2 decodes · latest 20m FT8 · manual band");
+
+    h.app().changeFallback(0);
+    EXPECT_TRUE(h.app().store().local().isEmpty()) << "a new band choice empties the table";
+    EXPECT_EQ(h.preferences().text("fallback"), u"Band automatisch");
+}
+
+TEST_F(AppPipelineTest, ABandChangeOfAnInstanceForgetsItsStations)
+{
+    LoopbackSocket other;
+    send(wsjtx, statusDatagram(14074000, "FT8"));
+    send(other, statusDatagram(14074000, "FT8"));
+    send(wsjtx, h.decode("CQ K1ABC FN42"));
+    send(other, h.decode("CQ W1XYZ FN31"));
+
+    send(wsjtx, statusDatagram(14074000, "FT8")); // band and mode repeated
+    EXPECT_TRUE(hasLocal(kK1ABC20));
+    send(wsjtx, statusDatagram(7074000, "FT8"));
+    EXPECT_FALSE(hasLocal(kK1ABC20));
+    EXPECT_TRUE(hasLocal(Key{"W1XYZ", "20m", "FT8"})) << "only the instance that changed is cleared";
+
+    send(other, statusDatagram(14074000, "FT4"));
+    EXPECT_FALSE(hasLocal(Key{"W1XYZ", "20m", "FT8"})) << "a mode change clears too";
+}
+
+TEST_F(AppPipelineTest, AManualBandIgnoresFrequencyChanges)
+{
+    h.app().changeFallback(int(manualBandTitles().indexOf("20m")));
+    send(wsjtx, statusDatagram(14074000, "FT8"));
+    send(wsjtx, h.decode("CQ K1ABC FN42"));
+    send(wsjtx, statusDatagram(7074000, "FT8"));
+    EXPECT_TRUE(hasLocal(kK1ABC20));
+}
+
+TEST_F(AppPipelineTest, AClearForgetsTheInstanceUnlessOnlyItsRxWindowWasCleared)
+{
+    struct Case {
+        const char *name;
+        QByteArray clear;
+        bool forgets;
+    };
+    const Case cases[] = {
+        {"window byte 1", DatagramBuilder(3).u8(1), false},
+        {"window byte 0", DatagramBuilder(3).u8(0), true},
+        {"window byte 2", DatagramBuilder(3).u8(2), true},
+        {"no window byte", DatagramBuilder(3), true},
+    };
+    send(wsjtx, statusDatagram(14074000, "FT8"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        send(wsjtx, h.decode("CQ K1ABC FN42"));
+        h.clock().advance(1s); // every decode is newer than the one before
+        ASSERT_TRUE(hasLocal(kK1ABC20));
+        send(wsjtx, c.clear);
+        EXPECT_EQ(hasLocal(kK1ABC20), !c.forgets);
+    }
+}
+
+TEST_F(AppPipelineTest, CountsButDoesNotFileStaleOwnOrUnreadableDecodes)
+{
+    send(wsjtx, statusDatagram(14074000, "FT8"));
+    send(wsjtx, h.decode("CQ DL1ABC JO62")); // our own CQ
+    EXPECT_TRUE(h.app().store().local().isEmpty());
+    EXPECT_EQ(h.app().localStatus().en, u"Reception: 1 decodes · latest 20m FT8");
+
+    send(wsjtx, h.decode("CQ K1ABC FN42", -10, 46));
+    EXPECT_FALSE(hasLocal(kK1ABC20));
+    EXPECT_EQ(h.app().totalDecodes(), 2);
+    EXPECT_EQ(h.app().localStatus().en, u"Reception: 1 decodes · latest 20m FT8") << "a stale decode changes no line";
+
+    send(wsjtx, h.decode("CQ K1ABC FN42", -10, 45));
+    EXPECT_TRUE(hasLocal(kK1ABC20)) << "45 seconds old is still fresh";
+
+    send(wsjtx, statusDatagram(14074000, "FT8").chopped(1));
+    EXPECT_EQ(h.app().localStatus().en, u"UDP received, but not a readable WSJT-X packet.");
+}
+
+TEST_F(AppPipelineTest, MarksMessagesAddressedToTheOperator)
+{
+    send(wsjtx, statusDatagram(14074000, "FT8"));
+    send(wsjtx, h.decode("<DL1ABC> K1ABC -12"));
+    ASSERT_TRUE(hasLocal(kK1ABC20));
+    EXPECT_TRUE(h.app().store().local()[kK1ABC20].addressedToMe);
+    ASSERT_EQ(h.app().keys().size(), 1) << "a station calling us is listed without a reception report";
+    EXPECT_EQ(MatchRowTexts::them(h.app().rows().first()), u"Calling you");
+    EXPECT_EQ(MatchRowTexts::style(h.app().rows().first().style), u"red");
+}
+
+TEST_F(AppPipelineTest, RemembersLoggedQSOsFromWsjtx)
+{
+    struct Case {
+        const char *name;
+        QByteArray datagram;
+        QString call;
+        QString band;
+        bool remembered;
+    };
+    const auto adif = [](const char *text) { return DatagramBuilder(12).text(QString::fromLatin1(text)).build(); };
+    const Case cases[] = {
+        {"ADIF band in capitals", adif("<call:5>K1ABC<band:3>20M<eor>"), "K1ABC", "20m", true},
+        {"ADIF frequency only", adif("<call:5>K2ABC<freq:7>14.0745<eor>"), "K2ABC", "20m", true},
+        {"ADIF frequency 0", adif("<call:5>K3ABC<freq:1>0<eor>"), "K3ABC", "20m", false},
+        {"ADIF frequency 1000", adif("<call:5>K4ABC<freq:4>1000<eor>"), "K4ABC", "20m", false},
+        {"malformed ADIF", adif("<call:5>K5ABC<band:3>20m<eor><call>"), "K5ABC", "20m", false},
+        {"QSO Logged",
+         DatagramBuilder(5).u64(2461391).u32(0).u8(1).text("K6ABC").text("FN42").u64(7074000).build(), "K6ABC", "40m", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        send(wsjtx, c.datagram);
+        EXPECT_EQ(h.app().dailyWorked().contains(c.call, c.band), c.remembered);
+    }
+}
+
+TEST_F(AppPipelineTest, ALoggedADIFGreysTheStationAndEntersTheWorkedLog)
+{
+    send(wsjtx, statusDatagram(14074000, "FT8"));
+    send(wsjtx, h.decode("DL1ABC K1ABC RR73"));
+    ASSERT_EQ(h.app().rows().size(), 1);
+    EXPECT_EQ(h.app().rows().first().style, MatchRowStyle::red);
+
+    send(wsjtx, DatagramBuilder(12).text("<call:5>K1ABC<band:3>20m<eor>"));
+    EXPECT_TRUE(h.app().loggedQSOs().contains(kK1ABC20));
+    EXPECT_TRUE(h.app().dailyWorked().contains(u"K1ABC", u"20m"));
+    EXPECT_EQ(h.app().rows().first().style, MatchRowStyle::gray);
+}
+
+TEST_F(AppPipelineTest, ForwardsEveryDatagramUnchanged)
+{
+    LoopbackSocket gridTracker;
+    ASSERT_TRUE(h.startAs("DL1ABC", 0, {.forwardEnabled = true, .forwardPort = QString::number(gridTracker.port())}));
+    const QList<QByteArray> datagrams{statusDatagram(14074000, "FT8"), h.decode("CQ K1ABC FN42"), "not WSJT-X",
+                                      heartbeatDatagram()};
+    for (const QByteArray &datagram : datagrams) {
+        send(wsjtx, datagram);
+        const auto forwarded = gridTracker.receive(5s);
+        ASSERT_TRUE(forwarded);
+        EXPECT_EQ(forwarded->bytes, datagram);
+    }
+}
+
+TEST_F(AppPipelineTest, ASecondStartEmptiesEverything)
+{
+    send(wsjtx, statusDatagram(14074000, "FT8"));
+    send(wsjtx, h.decode("DL1ABC K1ABC -12"));
+    ASSERT_FALSE(h.app().keys().isEmpty());
+    ASSERT_TRUE(h.startAs("DL1ABC", h.port()));
+    EXPECT_TRUE(h.app().store().local().isEmpty());
+    EXPECT_TRUE(h.app().routes().isEmpty());
+    EXPECT_TRUE(h.app().keys().isEmpty());
+    EXPECT_EQ(h.app().totalDecodes(), 0);
+    EXPECT_EQ(h.app().countLine().en, u"0 matches");
+
+    send(wsjtx, h.decode("CQ K1ABC FN42"));
+    EXPECT_FALSE(hasLocal(kK1ABC20)) << "the band of the previous run is forgotten";
+}

@@ -1,0 +1,159 @@
+#include "AppHarness.h"
+#include "support/LoopbackSocket.h"
+#include "support/Printers.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+using namespace quorvel;
+using namespace quorvel::test;
+
+TEST(AppLaunch, StartsFromAnEmptyStoreWithTheDefaults)
+{
+    AppHarness h;
+    App &app = h.app();
+    EXPECT_EQ(app.controls(), SettingsControls{});
+    EXPECT_EQ(app.controls().port, u"2238");
+    EXPECT_EQ(app.controls().forwardPort, u"2237");
+    EXPECT_EQ(app.controls().multicastGroup, u"224.0.0.73");
+    EXPECT_EQ(app.controls().multicastInterface, u"0.0.0.0");
+    EXPECT_FALSE(app.enableReply());
+    EXPECT_EQ(app.fallbackIndex(), 0);
+    EXPECT_EQ(app.reportAgeIndex(), 4);
+    EXPECT_EQ(app.store().remoteWindow(), seconds(300));
+    EXPECT_EQ(app.forwardStatus().en, u"Forwarding off. Apply changes with Start / restart.");
+    EXPECT_EQ(app.localStatus().en, u"SDR-Control: waiting for reception data");
+    EXPECT_EQ(UIStrings::text(app.netStatus()), u"PSK Reporter: not started");
+    EXPECT_EQ(app.countLine().en, u"0 matches");
+    EXPECT_FALSE(app.udp().running()) << "nothing listens before Start";
+}
+
+TEST(AppLaunch, ReadsAndClampsStoredSettings)
+{
+    struct Case {
+        const char *name;
+        std::function<void(Preferences &)> store;
+        int receiveMode;
+        int reportAgeIndex;
+    };
+    const Case cases[] = {
+        {"receive mode 7 is multicast", [](Preferences &p) { p.setInteger("receiveMode", 7); }, 2, 4},
+        {"receive mode -1 is local", [](Preferences &p) { p.setInteger("receiveMode", -1); }, 0, 4},
+        {"report age 0 is one minute", [](Preferences &p) { p.setInteger("remoteMinutes", 0); }, 0, 0},
+        {"report age 25 is ten minutes", [](Preferences &p) { p.setInteger("remoteMinutes", 25); }, 0, 9},
+        {"report age as text is five minutes", [](Preferences &p) { p.setText("remoteMinutes", "7"); }, 0, 4},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        AppHarness h;
+        c.store(h.preferences());
+        h.restart();
+        EXPECT_EQ(h.app().controls().receiveMode, c.receiveMode);
+        EXPECT_EQ(h.app().reportAgeIndex(), c.reportAgeIndex);
+    }
+
+    AppHarness h;
+    h.preferences().setInteger("callingFilter", 7);
+    h.preferences().setText("sortColumn", "distance");
+    h.preferences().setText("fallback", "40m");
+    h.restart();
+    EXPECT_EQ(h.app().store().callingFilter(), CallingFilter::all);
+    EXPECT_EQ(h.app().store().sort(), MatchSort::recent);
+    EXPECT_EQ(h.app().manualBand(), u"40m");
+}
+
+TEST(AppStart, ValidatesTheSettingsBeforeAnythingChanges)
+{
+    const QString callPort = "Please enter a valid callsign and UDP port (1–65535).";
+    const QString forward = "Choose a different valid GridTracker port (e.g. input 2238, destination 2237).";
+    struct Case {
+        const char *name;
+        SettingsControls controls;
+        QString ownLocator = {};
+        QString line = {}; // empty: accepted
+    };
+    const quint16 port = LoopbackSocket::freePort();
+    const QString p = QString::number(port);
+    const Case cases[] = {
+        {"lower-case call with blanks", {.call = " dl1abc ", .port = p}},
+        {"plus sign before the port", {.call = "DL1ABC", .port = "+" + p}},
+        {"invalid call", {.call = "K1", .port = p}, {}, callPort},
+        {"port with a leading blank", {.call = "DL1ABC", .port = " " + p}, {}, callPort},
+        {"port 0", {.call = "DL1ABC", .port = "0"}, {}, callPort},
+        {"port 65536", {.call = "DL1ABC", .port = "65536"}, {}, callPort},
+        {"empty port", {.call = "DL1ABC", .port = ""}, {}, callPort},
+        {"forward port equal to the input", {.call = "DL1ABC", .port = p, .forwardEnabled = true, .forwardPort = p}, {}, forward},
+        {"forward port empty", {.call = "DL1ABC", .port = p, .forwardEnabled = true, .forwardPort = ""}, {}, forward},
+        {"forward port empty while off", {.call = "DL1ABC", .port = p, .forwardEnabled = false, .forwardPort = ""}},
+        {"own locator refused", {.call = "DL1ABC", .port = p}, "AA00Y", "Enter a 4-, 6- or 8-character locator."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        AppHarness h;
+        h.app().setOwnLocatorText(c.ownLocator);
+        h.app().setControls(c.controls);
+        h.app().start();
+        EXPECT_EQ(h.app().lastStartSucceeded(), c.line.isEmpty());
+        if (c.line.isEmpty()) {
+            EXPECT_EQ(h.app().localStatus().en, "Waiting for UDP data at 127.0.0.1:" + p);
+            EXPECT_EQ(h.app().controls().call, u"DL1ABC") << "written back normalised";
+            EXPECT_EQ(h.preferences().text("call"), u"DL1ABC");
+            EXPECT_EQ(h.preferences().text("port"), c.controls.port) << "stored as typed";
+            EXPECT_TRUE(h.app().udp().running());
+        } else {
+            EXPECT_EQ(h.app().localStatus().en, c.line);
+            EXPECT_FALSE(h.preferences().text("call")) << "nothing is stored";
+            EXPECT_FALSE(h.app().udp().running());
+        }
+        h.app().terminate();
+    }
+}
+
+TEST(AppStart, NormalisesAndStoresTheOwnLocator)
+{
+    AppHarness h;
+    h.app().setOwnLocatorText(" kn05bx ");
+    h.app().changeOwnLocator();
+    EXPECT_EQ(h.app().ownLocatorText(), u"KN05BX");
+    EXPECT_EQ(h.preferences().text("ownLocator"), u"KN05BX");
+
+    h.app().setOwnLocatorText("AA00Y");
+    h.app().changeOwnLocator();
+    ASSERT_TRUE(h.app().ownLocatorError());
+    EXPECT_EQ(h.app().ownLocatorError()->en, u"Enter a 4-, 6- or 8-character locator.");
+    EXPECT_EQ(h.preferences().text("ownLocator"), u"KN05BX") << "a refused text stores nothing";
+    EXPECT_EQ(h.app().ownLocator()->code(), u"KN05BX");
+
+    h.app().setOwnLocatorText("");
+    EXPECT_TRUE(h.app().saveOwnLocator());
+    EXPECT_FALSE(h.app().ownLocator());
+    EXPECT_FALSE(h.preferences().text("ownLocator"));
+}
+
+TEST(AppStart, APortHeldByAnotherProgramLeavesNothingOpen)
+{
+    LoopbackSocket holder;
+    ASSERT_TRUE(holder.ok());
+    AppHarness h;
+    EXPECT_FALSE(h.startAs("DL1ABC", holder.port(),
+                           {.forwardEnabled = true, .forwardPort = QString::number(LoopbackSocket::freePort())}));
+    EXPECT_EQ(h.app().localStatus().en,
+              QStringLiteral("Unable to open UDP port (error %1). Is another app using it?").arg(EADDRINUSE));
+    EXPECT_TRUE(h.app().localStatus().de.startsWith(u"UDP-Port kann nicht geöffnet werden: "));
+    EXPECT_FALSE(h.app().udp().running());
+    EXPECT_FALSE(h.preferences().text("call"));
+    EXPECT_EQ(h.app().forwardStatus().en, u"Forwarding off. Apply changes with Start / restart.");
+    EXPECT_EQ(UIStrings::text(h.app().netStatus()), u"PSK Reporter: not started") << "the feed stays stopped";
+}
+
+TEST(AppStart, ForwardingStatusFollowsTheSettings)
+{
+    AppHarness h;
+    const quint16 forwardPort = LoopbackSocket::freePort();
+    ASSERT_TRUE(h.startAs("DL1ABC", 0, {.forwardEnabled = true, .forwardPort = QString::number(forwardPort)}));
+    EXPECT_EQ(h.app().forwardStatus().en,
+              QStringLiteral("Forwarding to GridTracker: 127.0.0.1:%1 · receive data only").arg(forwardPort));
+    EXPECT_TRUE(h.preferences().boolean("forwardEnabled"));
+    EXPECT_EQ(h.preferences().text("forwardPort"), QString::number(forwardPort));
+}

@@ -1,0 +1,269 @@
+// The table refresh, its settings and acting on listed stations.
+
+#include "AppHarness.h"
+#include "support/EventLoop.h"
+#include "support/LoopbackSocket.h"
+#include "support/Printers.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cmath>
+
+using namespace quorvel;
+using namespace quorvel::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+const Key kK1ABC{"K1ABC", "20m", "FT8"};
+
+class AppTableTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(h.startAs("DL1ABC"));
+        send(statusDatagram(14074000, "FT8"));
+    }
+
+    void send(const QByteArray &datagram)
+    {
+        const qsizetype before = m_read.count();
+        ASSERT_TRUE(wsjtx.sendTo(datagram, "127.0.0.1", h.port()));
+        ASSERT_TRUE(waitUntil([&] { return m_read.count() > before; })) << "datagram not read";
+    }
+
+    // A remote report of the station heard by us, as the live feed delivers it.
+    void spot(const QString &receiver, int ageSeconds = 10, const QString &band = "20m")
+    {
+        const double time = secondsSinceEpoch(h.clock().now()) - ageSeconds;
+        h.app().readSpot(QJsonObject{{"sc", "DL1ABC"}, {"rc", receiver}, {"b", band}, {"md", "FT8"},
+                                     {"t_tx", time}, {"rp", -7}, {"rl", "FN42AB"}});
+    }
+
+    QStringList listedCalls()
+    {
+        QStringList calls;
+        for (const Key &key : h.app().keys())
+            calls.append(key.call);
+        return calls;
+    }
+
+    AppHarness h;
+    QSignalSpy m_read{&h.app(), &App::datagramRead};
+    LoopbackSocket wsjtx;
+};
+
+} // namespace
+
+TEST_F(AppTableTest, CountsMatchesAndReceiveOnlyRows)
+{
+    EXPECT_EQ(h.app().countLine().en, u"0 matches");
+    EXPECT_EQ(h.app().countLine().de, u"0 Übereinstimmungen");
+    send(h.decode("CQ K1ABC FN42"));
+    send(h.decode("CQ W1XYZ FN31"));
+    send(h.decode("DL1ABC K2DEF -05"));
+    spot("K1ABC");
+    spot("W1XYZ");
+    EXPECT_EQ(listedCalls().size(), 3);
+    EXPECT_EQ(h.app().countLine().en, u"2 matches + 1 stations (receive only)");
+    EXPECT_EQ(h.app().countLine().de, u"2 Übereinstimmungen + 1 Stationen (nur Empfang)");
+    EXPECT_EQ(h.app().diagnostics().en, u"MQTT: 2 received · 2 accepted · last message: 0 s");
+}
+
+TEST_F(AppTableTest, ReportAgeCallingFilterAndSwitchesActAtOnce)
+{
+    send(h.decode("CQ K1ABC FN42"));
+    send(h.decode("W9XYZ W1XYZ RR73"));
+    spot("K1ABC", 400);
+    spot("W1XYZ", 10);
+    EXPECT_EQ(listedCalls(), QStringList{"W1XYZ"}) << "a 400 s old report is past the 5 minutes";
+
+    h.app().changeReportAge(6);
+    EXPECT_EQ(h.app().store().remoteWindow(), seconds(420));
+    EXPECT_EQ(h.preferences().integer("remoteMinutes"), 7);
+    EXPECT_EQ(listedCalls().size(), 2);
+
+    h.app().changeCallingFilter(int(CallingFilter::cq));
+    EXPECT_EQ(listedCalls(), QStringList{"K1ABC"});
+    EXPECT_EQ(h.preferences().integer("callingFilter"), 1);
+    h.app().changeCallingFilter(int(CallingFilter::ending));
+    EXPECT_EQ(listedCalls(), QStringList{"W1XYZ"});
+    h.app().changeCallingFilter(9);
+    EXPECT_EQ(h.app().store().callingFilter(), CallingFilter::all);
+    EXPECT_EQ(h.preferences().integer("callingFilter"), 0);
+
+    send(h.decode("CQ POTA K2DEF FN31"));
+    EXPECT_FALSE(listedCalls().contains("K2DEF"));
+    h.app().changeAlwaysShowPOTASOTA(true);
+    EXPECT_TRUE(listedCalls().contains("K2DEF"));
+    EXPECT_TRUE(h.preferences().boolean("alwaysShowPOTA"));
+
+    send(h.decode("CQ JA1ABC PM95")); // Japan: no confirmation at all, a new country
+    EXPECT_FALSE(listedCalls().contains("JA1ABC"));
+    h.app().changeAlwaysShowDXCC(true, false);
+    EXPECT_TRUE(listedCalls().contains("JA1ABC"));
+    EXPECT_TRUE(h.preferences().boolean("alwaysShowNewCountry"));
+    EXPECT_FALSE(h.preferences().boolean("alwaysShowNewBand"));
+}
+
+TEST_F(AppTableTest, SortOrderIsChosenByTheColumnHeader)
+{
+    send(h.decode("CQ K1ABC FN42", -20));
+    send(h.decode("CQ W1XYZ FN31", -3));
+    spot("K1ABC");
+    spot("W1XYZ");
+    h.app().changeSort(QStringLiteral("you"), false);
+    EXPECT_EQ(listedCalls(), (QStringList{"W1XYZ", "K1ABC"}));
+    EXPECT_EQ(h.preferences().text("sortColumn"), u"you");
+    h.app().changeSort(QStringLiteral("you"), true);
+    EXPECT_EQ(listedCalls(), (QStringList{"K1ABC", "W1XYZ"}));
+    EXPECT_TRUE(h.preferences().boolean("sortAscending"));
+    h.app().changeSort(QStringLiteral("distance"), false);
+    EXPECT_EQ(h.app().store().sort(), MatchSort::recent);
+    EXPECT_TRUE(h.app().store().ascending()) << "a column without a sort key leaves the direction";
+    EXPECT_EQ(h.preferences().text("sortColumn"), u"recent");
+}
+
+TEST_F(AppTableTest, KeepsTheSelectedStationSelected)
+{
+    QSignalSpy selection(&h.app(), &App::selectionChanged);
+    send(h.decode("DL1ABC K1ABC -05"));
+    h.app().selectRow(0);
+    h.clock().advance(1s);
+    send(h.decode("DL1ABC W1XYZ -05"));
+    ASSERT_EQ(listedCalls(), (QStringList{"W1XYZ", "K1ABC"}));
+    EXPECT_EQ(h.app().selectedRow(), 1);
+    EXPECT_EQ(selection.last().first().toInt(), 1);
+
+    h.clock().advance(46s);
+    h.app().refresh();
+    EXPECT_TRUE(listedCalls().isEmpty());
+    EXPECT_EQ(h.app().selectedRow(), -1);
+}
+
+TEST_F(AppTableTest, WarnsAfterAMinuteWithoutDecodes)
+{
+    send(h.decode("CQ K1ABC FN42"));
+    h.clock().advance(60s);
+    h.app().refresh();
+    EXPECT_TRUE(h.app().localStatus().en.startsWith(u"Reception: 1 decodes"));
+    h.clock().advance(1500ms);
+    h.app().refresh();
+    EXPECT_EQ(h.app().localStatus().en, u"Reception: no decodes for 61 seconds.");
+    EXPECT_EQ(h.app().localStatus().de, u"Empfang: seit 61 Sekunden keine Dekodierung.");
+}
+
+TEST_F(AppTableTest, SoundsOncePerNewDXCCAlert)
+{
+    QSignalSpy sound(&h.app(), &App::alertSound);
+    send(h.decode("DL1ABC JA1ABC -05"));
+    EXPECT_EQ(sound.count(), 1);
+    h.app().refresh();
+    h.clock().advance(1s);
+    send(h.decode("DL1ABC JA1ABC R-03"));
+    EXPECT_EQ(sound.count(), 1) << "the same station, band, entity and need sound once";
+
+    // Confirmed elsewhere: now only this band is new, which is another alert.
+    const qint64 japan = h.app().dxcc().resolve(u"JA1ABC")->entity.id;
+    h.app().dxcc().set(japan, u"40m", true);
+    EXPECT_EQ(sound.count(), 1) << "a change of the DXCC data never sounds for listed stations";
+    EXPECT_EQ(h.app().rows().first().needed, 1);
+
+    h.preferences().setBoolean("dxSound", false);
+    send(h.decode("DL1ABC VK2ABC -05"));
+    EXPECT_EQ(sound.count(), 1);
+    EXPECT_EQ(h.app().rows().size(), 2);
+}
+
+TEST_F(AppTableTest, CallsTheStationThroughTheInstanceThatDecodedIt)
+{
+    const QByteArray decode = h.decode("DL1ABC K1ABC -12");
+    send(decode);
+    h.app().changeReplyMode(true);
+    EXPECT_TRUE(h.preferences().boolean("enableReply"));
+
+    h.clock().advance(10s);
+    h.app().callStation(kK1ABC);
+    const auto reply = wsjtx.receive(5s);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->bytes, h.app().routes()[kK1ABC].packet);
+    EXPECT_EQ(reply->bytes.mid(8, 4), QByteArray::fromHex("00000004")) << "a Reply";
+    EXPECT_EQ(reply->port, h.port()) << "sent from the listening socket";
+    EXPECT_EQ(h.app().localStatus().en,
+              QStringLiteral("Reply request for K1ABC sent to 127.0.0.1:%1; acceptance is not confirmed.").arg(wsjtx.port()));
+
+    h.clock().advance(36s);
+    h.app().callStation(kK1ABC);
+    EXPECT_EQ(h.app().localStatus().en, u"No current original decode is available for the reply request.");
+    EXPECT_FALSE(wsjtx.receive(200ms));
+}
+
+TEST_F(AppTableTest, DoubleClickCopiesOrCalls)
+{
+    QSignalSpy clipboard(&h.app(), &App::clipboardText);
+    send(h.decode("DL1ABC K1ABC -12"));
+    h.app().firstClick(0);
+    h.app().doubleClickStation("call");
+    ASSERT_EQ(clipboard.count(), 1);
+    EXPECT_EQ(clipboard.first().first().toString(), u"K1ABC");
+    EXPECT_FALSE(wsjtx.receive(200ms)) << "copying sends nothing";
+
+    h.app().changeReplyMode(true);
+    for (const char *column : {"flag", "distance", "workedAction"}) {
+        h.app().doubleClickStation(column);
+        EXPECT_FALSE(wsjtx.receive(100ms)) << column;
+    }
+    h.app().doubleClickStation("you");
+    EXPECT_TRUE(wsjtx.receive(5s));
+    EXPECT_EQ(clipboard.count(), 1);
+
+    h.app().firstClick(5); // no such row
+    h.app().doubleClickStation("call");
+    EXPECT_FALSE(wsjtx.receive(100ms));
+}
+
+TEST_F(AppTableTest, CallingWhileTheInputIsClosedReportsTheSendError)
+{
+    send(h.decode("DL1ABC K1ABC -12"));
+    h.app().changeReplyMode(true);
+    h.app().terminate(); // the input closes, the listed rows stay until the next refresh
+    h.app().callStation(kK1ABC);
+    EXPECT_EQ(h.app().localStatus().en, QStringLiteral("Reply request failed (error %1).").arg(ENOTCONN));
+    EXPECT_TRUE(h.app().routes().contains(kK1ABC)) << "the route stays for another try";
+}
+
+TEST_F(AppTableTest, MarkingWorkedGreysTheRowForToday)
+{
+    send(h.decode("CQ K1ABC FN42"));
+    spot("K1ABC");
+    ASSERT_EQ(h.app().rows().first().style, MatchRowStyle::green);
+    h.app().markRowWorked(kK1ABC);
+    EXPECT_TRUE(h.app().dailyWorked().contains(u"K1ABC", u"20m"));
+    EXPECT_EQ(h.app().rows().first().style, MatchRowStyle::gray);
+}
+
+TEST_F(AppTableTest, RowsCarryWhatTheViewsShow)
+{
+    h.app().setOwnLocatorText("JO62QM");
+    h.app().changeOwnLocator();
+    send(h.decode("CQ K1ABC FN42", -14));
+    h.clock().advance(3s);
+    spot("K1ABC", 0);
+    ASSERT_EQ(h.app().rows().size(), 1);
+    const MatchRow &row = h.app().rows().first();
+    EXPECT_EQ(MatchRowTexts::state(row), u"CQ");
+    EXPECT_EQ(MatchRowTexts::you(row), u"-14 dB · 3 s ago");
+    EXPECT_EQ(MatchRowTexts::them(row), u"-7 dB · 0 s ago");
+    EXPECT_EQ(row.locator->code(), u"FN42AB") << "the finer remote locator inside the local square";
+    EXPECT_EQ(MatchRowTexts::continent(row), u"NA");
+    ASSERT_TRUE(row.distanceKm);
+    EXPECT_DOUBLE_EQ(*row.distanceKm, Maidenhead::parse(u"JO62QM")->path(*row.locator).km);
+    EXPECT_EQ(MatchRowTexts::distance(row, QLocale::c()), QLocale::c().toString(qint64(std::llround(*row.distanceKm))) + " km");
+    EXPECT_EQ(row.needed, 2);
+    UIStrings::setEnglish(false);
+    EXPECT_EQ(MatchRowTexts::you(row), u"-14 dB · vor 3 s");
+    UIStrings::setEnglish(true);
+}
