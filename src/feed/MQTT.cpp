@@ -95,9 +95,8 @@ void MQTT::open(qint64 generation)
             [this, generation](const QByteArray &message) { receive(message, generation); });
     connect(socket, &QWebSocket::textMessageReceived, this,
             [this, generation](const QString &message) { receive(message.toUtf8(), generation); });
-    connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this, [this, socket, generation](QAbstractSocket::SocketError) {
-        fail(generation, socket->errorString());
-    });
+    connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this,
+            [this, socket, generation](QAbstractSocket::SocketError) { fail(generation, socket->errorString()); });
     connect(socket, &QWebSocket::disconnected, this, [this, socket, generation] {
         fail(generation, QStringLiteral("connection closed or refused (close code %1)").arg(int(socket->closeCode())));
     });

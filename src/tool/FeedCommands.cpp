@@ -98,7 +98,8 @@ int runSpots(const QStringList &args)
     WebTransport transport(std::move(*trust));
     MQTT feed(transport, host, quint16(*port));
     feed.onState = [](const QString &german, bool live) {
-        printLine(JsonObject().add("state", german).add("english", UIStrings::englishOf(german)).add("live", live).line());
+        printLine(
+            JsonObject().add("state", german).add("english", UIStrings::englishOf(german)).add("live", live).line());
     };
     feed.onSpot = [ownCall = *call](const std::optional<QJsonObject> &spot) {
         printLine(spotLine(spot, intakeSpot(spot, ownCall, wallClock())).text() + '\n');

@@ -52,8 +52,8 @@ protected:
 
     void connect(MosquittoBroker &broker)
     {
-        m_client = std::make_unique<MQTT>(m_transport, broker.host(), broker.webSocketPort(),
-                                          MQTTIntervals{.watchdog = 1s, .silence = 65s, .noSubAck = 5s, .reconnect = 200ms});
+        const MQTTIntervals intervals{.watchdog = 1s, .silence = 65s, .noSubAck = 5s, .reconnect = 200ms};
+        m_client = std::make_unique<MQTT>(m_transport, broker.host(), broker.webSocketPort(), intervals);
         m_client->onState = [this](const QString &text, bool live) { m_states.append({text, live}); };
         m_client->onSpot = [this](const std::optional<QJsonObject> &spot) {
             m_results.append(intakeSpot(spot, QStringLiteral("DL1ABC"), wallClock()));
@@ -98,11 +98,13 @@ TEST_F(MqttBrokerTest, ReceivesTheOwnCallsReportsAndJudgesEach)
         std::optional<SpotRejection> rejection = {};
     };
     const Message messages[] = {
-        {"another sender's topic is not ours", topic("20m", "FT8", "G6EES", "K1ABC"), json(report("G6EES", "K1ABC", 60))},
+        {"another sender's topic is not ours", topic("20m", "FT8", "G6EES", "K1ABC"),
+         json(report("G6EES", "K1ABC", 60))},
         {"a fresh report", topic("20m", "FT8", "DL1ABC", "K1ABC"), json(report("DL1ABC", "K1ABC", 90))},
         {"another sender in the payload", topic("20m", "FT8", "DL1ABC", "K1ABC"), json(otherInPayload),
          SpotRejection::OtherSender},
-        {"too old", topic("20m", "FT8", "DL1ABC", "K1ABC"), json(report("DL1ABC", "K1ABC", 700)), SpotRejection::TooOld},
+        {"too old", topic("20m", "FT8", "DL1ABC", "K1ABC"), json(report("DL1ABC", "K1ABC", 700)),
+         SpotRejection::TooOld},
         {"from the future", topic("20m", "FT8", "DL1ABC", "K1ABC"), json(report("DL1ABC", "K1ABC", -60)),
          SpotRejection::InFuture},
         {"without a report", topic("20m", "FT8", "DL1ABC", "W1AW"), json(noReport)},

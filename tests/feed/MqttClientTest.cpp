@@ -53,9 +53,8 @@ protected:
 
     void start(WebTransport &transport)
     {
-        m_client = std::make_unique<MQTT>(transport, m_broker.host(), m_broker.port(),
-                                          MQTTIntervals{.watchdog = 30ms, .silence = 65s, .noSubAck = 20s, .reconnect = 100ms},
-                                          m_clock);
+        const MQTTIntervals intervals{.watchdog = 30ms, .silence = 65s, .noSubAck = 20s, .reconnect = 100ms};
+        m_client = std::make_unique<MQTT>(transport, m_broker.host(), m_broker.port(), intervals, m_clock);
         m_client->onState = [this](const QString &text, bool live) { m_states.append({text, live}); };
         m_client->onSpot = [this](const std::optional<QJsonObject> &spot) { m_spots.append(spot); };
         m_client->start(QStringLiteral("G6EES"));
@@ -99,7 +98,8 @@ TEST_F(MqttClientTest, ConnectsSubscribesKeepsAliveAndGoesLive)
     ASSERT_GE(connection.received.size(), 2);
     const QByteArray connect = connection.received[0];
     EXPECT_EQ(connect.left(14), QByteArray::fromHex("101d00044d5154540402002d0011"));
-    EXPECT_TRUE(QRegularExpression("^qrvl_[0-9A-F]{8}-[0-9A-F]{3}$").match(QString::fromLatin1(connect.mid(14))).hasMatch());
+    const QString clientIdentifier = QString::fromLatin1(connect.mid(14));
+    EXPECT_TRUE(QRegularExpression("^qrvl_[0-9A-F]{8}-[0-9A-F]{3}$").match(clientIdentifier).hasMatch());
     EXPECT_EQ(connection.received[1], subscribePacket(u"G6EES"));
 
     ASSERT_TRUE(waitForMessages(0xc0, 2)) << "PINGREQ on every watchdog tick";
@@ -182,7 +182,8 @@ TEST_F(MqttClientTest, EveryFailureEndsInTheReconnectStateAndANewAttempt)
         }
         ASSERT_TRUE(waitUntil([&] { return !states.isEmpty() && states.last() == kReconnecting; }));
         EXPECT_FALSE(client.isLive());
-        ASSERT_TRUE(waitUntil([&] { return broker.connections().size() == 2 && !broker.connections()[1].received.isEmpty(); }))
+        ASSERT_TRUE(waitUntil(
+            [&] { return broker.connections().size() == 2 && !broker.connections()[1].received.isEmpty(); }))
             << "reconnects after the delay";
         EXPECT_NE(broker.connections()[0].received[0], broker.connections()[1].received[0])
             << "a new client identifier for the new attempt";

@@ -155,9 +155,9 @@ bool MosquittoBroker::publish(const QString &topic, const QByteArray &payload)
 {
     QProcess publisher;
     publisher.setProcessChannelMode(QProcess::MergedChannels);
-    publisher.start(QStringLiteral("mosquitto_pub"),
-                    {QStringLiteral("-h"), host(), QStringLiteral("-p"), QString::number(m_mqttPort), QStringLiteral("-q"),
-                     QStringLiteral("0"), QStringLiteral("-t"), topic, QStringLiteral("-s")});
+    const QStringList args{QStringLiteral("-h"), host(), QStringLiteral("-p"), QString::number(m_mqttPort),
+                           QStringLiteral("-q"), QStringLiteral("0"), QStringLiteral("-t"), topic, QStringLiteral("-s")};
+    publisher.start(QStringLiteral("mosquitto_pub"), args);
     if (!publisher.waitForStarted(5000)) {
         m_error = QStringLiteral("cannot start mosquitto_pub: ") + publisher.errorString();
         return false;

@@ -139,8 +139,9 @@ TEST(ToolBenchSpots, RunsEveryPayloadThroughIntake)
     const auto line = [](const char *sender, const char *receiver, const QByteArray &payload) {
         return spotTopic(sender, receiver).toUtf8() + '\t' + payload + '\n';
     };
-    file.write(line("G6EES", "KB3Z", spotPayload("G6EES", "KB3Z", 60)) + line("G6EES", "K1JT", spotPayload("G6EES", "K1JT", 30))
-               + "\n" + line("G6EES", "W1AW", spotPayload("G6EES", "W1AW", 3600)) + line("G6EES", "W1AW", "[]"));
+    file.write(line("G6EES", "KB3Z", spotPayload("G6EES", "KB3Z", 60)));
+    file.write(line("G6EES", "K1JT", spotPayload("G6EES", "K1JT", 30)) + "\n");
+    file.write(line("G6EES", "W1AW", spotPayload("G6EES", "W1AW", 3600)) + line("G6EES", "W1AW", "[]"));
     file.close();
 
     const ToolResult own = runTool({"bench", "spots", path});
