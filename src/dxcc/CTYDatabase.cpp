@@ -99,6 +99,52 @@ std::optional<QStringView> continentOverride(QStringView alias)
     return alias.sliced(open + 1, close - open - 1);
 }
 
+int charClass(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= u'A' && u <= u'Z')
+        return u - u'A';
+    if (u >= u'0' && u <= u'9')
+        return 26 + (u - u'0');
+    return u == u'/' ? 36 : 37;
+}
+
+std::size_t pairClass(QStringView text)
+{
+    return std::size_t(charClass(text[0]) * 38 + charClass(text[1]));
+}
+
+// Sixteen bits per exact call and two probes: about one call in fifty passes the filter
+// without being in the list.
+constexpr std::size_t kFilterBitsPerCall = 16;
+
+std::array<std::size_t, 2> filterBits(std::size_t hash, std::size_t words)
+{
+    const std::size_t bits = words * 64;
+    const std::uint64_t h = hash;
+    return {std::size_t(h % bits), std::size_t(((h >> 32) | (h << 32)) * 0x9E3779B97F4A7C15ull % bits)};
+}
+
+// Up to eight ASCII characters (never NUL) as one number, the first in the lowest byte.
+std::optional<quint64> packed(QStringView text)
+{
+    if (text.isEmpty() || text.size() > 8)
+        return std::nullopt;
+    quint64 key = 0;
+    for (qsizetype i = text.size() - 1; i >= 0; --i) {
+        const char16_t c = text[i].unicode();
+        if (c == 0 || c >= 0x80)
+            return std::nullopt;
+        key = key << 8 | c;
+    }
+    return key;
+}
+
+std::size_t packedSlot(quint64 key, std::size_t slotCount)
+{
+    return std::size_t((key * 0x9E3779B97F4A7C15ull) >> 20) & (slotCount - 1);
+}
+
 bool isPortableSuffix(QStringView part)
 {
     return part == u"P" || part == u"M" || part == u"QRP" || part == u"QRPP";
@@ -138,9 +184,43 @@ Expected<CTYDatabase, CTYError> CTYDatabase::build(QStringView text)
 
     if (db.m_prefixes.size() < kMinimumPrefixes || db.m_exact.size() < kMinimumExact)
         return CTYError{};
-    for (const auto &[prefix, entry] : db.m_prefixes)
-        db.m_longestPrefix = std::max(db.m_longestPrefix, prefix.size());
+    db.buildFilters();
     return db;
+}
+
+void CTYDatabase::buildFilters()
+{
+    m_prefixLengths.assign(std::size_t(kCharClasses * kCharClasses), 0);
+    for (const auto &[prefix, entry] : m_prefixes) {
+        m_longestPrefix = std::max(m_longestPrefix, prefix.size());
+        if (prefix.size() == 1)
+            m_oneCharPrefix[charClass(prefix[0])] = true;
+        else if (prefix.size() >= 2)
+            m_prefixLengths[pairClass(prefix)] |= prefix.size() < 31 ? 1u << prefix.size() : kLongPrefixes;
+    }
+
+    std::size_t slotCount = 1024;
+    while (slotCount < m_prefixes.size() * 2)
+        slotCount *= 2;
+    m_packedPrefixes.assign(slotCount, {});
+    for (const auto &[prefix, entry] : m_prefixes) {
+        const auto key = packed(prefix);
+        if (!key)
+            continue;
+        std::size_t slot = packedSlot(*key, slotCount);
+        while (m_packedPrefixes[slot].key != 0)
+            slot = (slot + 1) & (slotCount - 1);
+        m_packedPrefixes[slot] = {*key, &entry};
+    }
+
+    std::size_t words = 64;
+    while (words * 64 < m_exact.size() * kFilterBitsPerCall)
+        words *= 2;
+    m_exactFilter.assign(words, 0);
+    for (const auto &[call, entry] : m_exact) {
+        for (const std::size_t bit : filterBits(TextHash()(call), words))
+            m_exactFilter[bit / 64] |= quint64(1) << (bit % 64);
+    }
 }
 
 void CTYDatabase::addRecord(const std::array<QStringView, 8> &header, QStringView aliases)
@@ -271,17 +351,46 @@ const CTYEntry *CTYDatabase::findNormalised(QStringView upper) const
 
 const CTYEntry *CTYDatabase::exactEntry(QStringView call) const
 {
+    const std::size_t hash = TextHash()(call);
+    for (const std::size_t bit : filterBits(hash, m_exactFilter.size()))
+        if (!(m_exactFilter[bit / 64] >> (bit % 64) & 1))
+            return nullptr;
     const auto it = m_exact.find(call);
     return it == m_exact.end() ? nullptr : &it->second;
 }
 
+const CTYEntry *CTYDatabase::prefixEntry(QStringView prefix) const
+{
+    // Every prefix that packs is in the packed table; only the others need the map.
+    if (const auto key = packed(prefix)) {
+        const std::size_t mask = m_packedPrefixes.size() - 1;
+        for (std::size_t slot = packedSlot(*key, m_packedPrefixes.size());; slot = (slot + 1) & mask) {
+            const PackedSlot &candidate = m_packedPrefixes[slot];
+            if (candidate.key == *key)
+                return candidate.entry;
+            if (candidate.key == 0)
+                return nullptr;
+        }
+    }
+    const auto it = m_prefixes.find(prefix);
+    return it == m_prefixes.end() ? nullptr : &it->second;
+}
+
 const CTYEntry *CTYDatabase::longestPrefix(QStringView text) const
 {
-    for (qsizetype k = std::min(text.size(), m_longestPrefix); k >= 1; --k) {
-        const auto it = m_prefixes.find(text.first(k));
-        if (it != m_prefixes.end())
-            return &it->second;
+    const qsizetype longest = std::min(text.size(), m_longestPrefix);
+    if (longest >= 2) {
+        const quint32 lengths = m_prefixLengths[pairClass(text)];
+        for (qsizetype k = longest; k >= 2; --k) {
+            const bool present = k < 31 ? (lengths >> k & 1) : (lengths & kLongPrefixes);
+            if (!present)
+                continue;
+            if (const CTYEntry *entry = prefixEntry(text.first(k)))
+                return entry;
+        }
     }
+    if (longest >= 1 && m_oneCharPrefix[charClass(text[0])])
+        return prefixEntry(text.first(1));
     return nullptr;
 }
 

@@ -9,6 +9,7 @@
 #include <array>
 #include <optional>
 #include <unordered_map>
+#include <vector>
 
 namespace quorvel {
 
@@ -79,7 +80,9 @@ private:
 
     void addRecord(const std::array<QStringView, 8> &header, QStringView aliases);
 
+    void buildFilters();
     const CTYEntry *exactEntry(QStringView call) const;
+    const CTYEntry *prefixEntry(QStringView prefix) const;
     const CTYEntry *longestPrefix(QStringView text) const;
     const CTYEntry *findNormalised(QStringView call) const;
 
@@ -88,6 +91,24 @@ private:
     TextMap<QString> m_areaNames;
     TextMap<GeoPoint> m_areaCenters;
     QString m_version;
+
+    // A lookup runs for every station of the table, and a call list of thousands misses the
+    // processor caches on every probe of a hash map. These small structures, which stay cached,
+    // keep the probes to the ones that can match and make them cheap: the prefix lengths
+    // present for each pair of first characters (bit k: a prefix of length k, bit 31: longer
+    // ones), the first characters of one-character prefixes, an open-addressing table of the
+    // prefixes of up to eight ASCII characters packed into one number, and a Bloom filter over
+    // the exact calls.
+    static constexpr int kCharClasses = 38; // A–Z, 0–9, "/", anything else
+    static constexpr quint32 kLongPrefixes = 1u << 31;
+    struct PackedSlot {
+        quint64 key = 0; // 0: empty
+        const CTYEntry *entry = nullptr;
+    };
+    std::vector<quint32> m_prefixLengths;
+    std::array<bool, kCharClasses> m_oneCharPrefix{};
+    std::vector<PackedSlot> m_packedPrefixes;
+    std::vector<quint64> m_exactFilter;
     qsizetype m_longestPrefix = 0;
 };
 

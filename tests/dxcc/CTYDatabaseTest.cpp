@@ -155,7 +155,7 @@ TEST(CTYDatabaseLookup, FollowsTheExactSlashAndLongestPrefixRules)
 Canary Islands: 33: 36: AF: 28.32: 15.85: 0.0: EA8:
     EA8;
 United States: 05: 08: NA: 37.53: 91.67: 5.0: K:
-    K,W,=K1XYZ/KH6,=VP2V/K1ABC;
+    K,W,=K1XYZ/KH6,=VP2V/K1ABC,DL1ABCDEFGH,DL2ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEF,ÄÖ;
 Hawaii: 31: 61: OC: 21.12: 157.48: 10.0: KH6:
     KH6;
 British Virgin Islands: 08: 11: NA: 18.42: 64.62: 4.0: VP2V:
@@ -194,6 +194,10 @@ Antarctica: 13: 74: SA: -90.00: 0.00: 0.0: CE9:
         {"exact entry found before the slash handling", u"VP2V/K1ABC"_s, u"K"_s},
         {"the same shape without an exact entry", u"VP2V/K1ABD"_s, u"VP2V"_s},
         {"only a suffix", u"/P"_s, std::nullopt},
+        {"prefix of eleven characters", u"DL1ABCDEFGHK"_s, u"K"_s},
+        {"prefix of over thirty characters", u"DL2ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFG"_s, u"K"_s},
+        {"prefix shorter than the long one", u"DL2ABCDEFGHIJKLMNOPQRSTUVWXYZABCDE"_s, u"DL"_s},
+        {"non-ASCII prefix", u"äö1abc"_s, u"K"_s},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
