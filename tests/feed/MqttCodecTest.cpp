@@ -94,31 +94,26 @@ TEST(MqttCodec, JudgesConnAckAndSubAck)
 {
     struct Case {
         const char *name;
+        bool (*judge)(QByteArrayView body);
         const char *body;
         bool accepted;
     };
-    const Case connAcks[] = {
-        {"accepted", "0000", true},
-        {"session present, accepted", "0100", true},
-        {"not authorised", "0005", false},
-        {"bad user name or password", "0004", false},
-        {"one byte short", "00", false},
-        {"one byte too many", "000000", false},
+    const Case cases[] = {
+        {"CONNACK accepted", connAckAccepted, "0000", true},
+        {"CONNACK with session present, accepted", connAckAccepted, "0100", true},
+        {"CONNACK not authorised", connAckAccepted, "0005", false},
+        {"CONNACK bad user name or password", connAckAccepted, "0004", false},
+        {"CONNACK one byte short", connAckAccepted, "00", false},
+        {"CONNACK one byte too many", connAckAccepted, "000000", false},
+        {"SUBACK QoS 0 granted", subAckAccepted, "000100", true},
+        {"SUBACK QoS 1 and 2 granted", subAckAccepted, "00010102", true},
+        {"SUBACK failure code 80", subAckAccepted, "000180", false},
+        {"SUBACK failure after a grant", subAckAccepted, "00010080", false},
+        {"SUBACK without return code", subAckAccepted, "0001", false},
     };
-    for (const Case &c : connAcks) {
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(connAckAccepted(hex(c.body)), c.accepted);
-    }
-    const Case subAcks[] = {
-        {"QoS 0 granted", "000100", true},
-        {"QoS 1 and 2 granted", "00010102", true},
-        {"failure code 80", "000180", false},
-        {"failure after a grant", "00010080", false},
-        {"no return code", "0001", false},
-    };
-    for (const Case &c : subAcks) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(subAckAccepted(hex(c.body)), c.accepted);
+        EXPECT_EQ(c.judge(hex(c.body)), c.accepted);
     }
 }
 
