@@ -3,6 +3,7 @@
 #include "DatagramJson.h"
 #include "Json.h"
 #include "Lines.h"
+#include "QuitOnSignal.h"
 #include "radio/BandPlan.h"
 #include "radio/TextRules.h"
 #include "udp/ReceiveSummary.h"
@@ -50,39 +51,6 @@ std::optional<quint16> portNumber(const QString &text, quint64 lowest)
         return std::nullopt;
     return quint16(*port);
 }
-
-// Ctrl-C and SIGTERM end the event loop, so the command can stop its socket and drain its
-// log before it exits. The handler only writes a byte; the rest happens on the main thread.
-class QuitOnSignal final {
-public:
-    QuitOnSignal()
-    {
-        if (::socketpair(AF_UNIX, SOCK_STREAM, 0, s_pipe) != 0)
-            return;
-        m_notifier.emplace(s_pipe[1], QSocketNotifier::Read);
-        QObject::connect(&*m_notifier, &QSocketNotifier::activated, [] { QCoreApplication::quit(); });
-        struct sigaction action = {};
-        action.sa_handler = [](int) {
-            const char byte = 1;
-            [[maybe_unused]] const ssize_t n = ::write(s_pipe[0], &byte, 1);
-        };
-        ::sigemptyset(&action.sa_mask);
-        ::sigaction(SIGINT, &action, nullptr);
-        ::sigaction(SIGTERM, &action, nullptr);
-    }
-    ~QuitOnSignal()
-    {
-        ::signal(SIGINT, SIG_DFL);
-        ::signal(SIGTERM, SIG_DFL);
-        m_notifier.reset();
-        ::close(s_pipe[0]);
-        ::close(s_pipe[1]);
-    }
-
-private:
-    static inline int s_pipe[2] = {-1, -1};
-    std::optional<QSocketNotifier> m_notifier;
-};
 
 // The receive log's summary of a datagram, as the application writes it: the header, and for
 // Status and Decode their main fields. A decode's band is the one of its instance's last Status.

@@ -26,6 +26,7 @@ const std::map<QString, Command> &commands()
         {"cty", runCty},
         {"adif", runAdif},
         {"spots", runSpots},
+        {"run", runRun},
     };
     return table;
 }

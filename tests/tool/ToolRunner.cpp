@@ -1,7 +1,10 @@
 #include "ToolRunner.h"
 
 #include <QJsonDocument>
+#include <QDeadlineTimer>
 #include <QProcess>
+
+#include <csignal>
 
 namespace quorvel::test {
 
@@ -23,6 +26,29 @@ ToolResult runTool(const QStringList &args, const QByteArray &input)
     process.waitForFinished(30000);
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAllStandardOutput(),
             process.readAllStandardError()};
+}
+
+QJsonObject waitForJsonLine(QProcess &tool, const std::function<bool(const QJsonObject &)> &condition,
+                            std::chrono::milliseconds timeout)
+{
+    const QDeadlineTimer deadline(timeout);
+    while (!deadline.hasExpired()) {
+        while (tool.canReadLine()) {
+            const QJsonObject line = QJsonDocument::fromJson(tool.readLine()).object();
+            if (condition(line))
+                return line;
+        }
+        tool.waitForReadyRead(100);
+    }
+    return {};
+}
+
+int interrupt(QProcess &tool)
+{
+    ::kill(pid_t(tool.processId()), SIGINT);
+    if (!tool.waitForFinished(10000) || tool.exitStatus() != QProcess::NormalExit)
+        return -1;
+    return tool.exitCode();
 }
 
 } // namespace quorvel::test

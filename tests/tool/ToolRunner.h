@@ -5,6 +5,11 @@
 #include <QList>
 #include <QStringList>
 
+#include <chrono>
+#include <functional>
+
+class QProcess;
+
 namespace quorvel::test {
 
 struct ToolResult {
@@ -17,5 +22,12 @@ struct ToolResult {
 
 // Runs quorvel-tool with the arguments and the given standard input, and waits for it.
 ToolResult runTool(const QStringList &args, const QByteArray &input = {});
+
+// Reads the JSON lines a running tool prints until one satisfies the condition, and gives it;
+// an empty object when none does within the time-out.
+QJsonObject waitForJsonLine(QProcess &tool, const std::function<bool(const QJsonObject &)> &condition,
+                            std::chrono::milliseconds timeout = std::chrono::seconds(20));
+// Ctrl-C, then waits for the tool to end; its exit code, or -1 when it did not end normally.
+int interrupt(QProcess &tool);
 
 } // namespace quorvel::test

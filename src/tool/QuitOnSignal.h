@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QSocketNotifier>
+
+#include <optional>
+
+namespace quorvel {
+
+// While it lives, Ctrl-C (SIGINT) and SIGTERM end the Qt event loop, so a long-running command
+// can close its sockets and drain its log before it exits. The signal handler only writes a
+// byte to a socket pair; the quitting happens on the main thread.
+class QuitOnSignal final {
+public:
+    QuitOnSignal();
+    ~QuitOnSignal();
+    QuitOnSignal(const QuitOnSignal &) = delete;
+    QuitOnSignal &operator=(const QuitOnSignal &) = delete;
+
+private:
+    std::optional<QSocketNotifier> m_notifier;
+};
+
+} // namespace quorvel

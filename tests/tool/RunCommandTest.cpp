@@ -1,0 +1,137 @@
+#include "ToolRunner.h"
+#include "common/Preferences.h"
+#include "support/DatagramBuilder.h"
+#include "support/LoopbackSocket.h"
+#include "support/MosquittoBroker.h"
+#include "support/Printers.h"
+#include "support/TestCertificates.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace quorvel;
+using namespace quorvel::test;
+
+namespace {
+
+// The core as quorvel-tool run drives it, on preferences of its own in English, with the
+// simulated WSJT-X on one side and, where a test gives one, a broker on the other.
+class ToolRun : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Preferences preferences(preferencesFile());
+        preferences.setText("interfaceLanguage", "en");
+        preferences.setText("ctyHost", "127.0.0.1:1"); // no download attempts from the tests
+    }
+
+    QString preferencesFile() const { return m_dir.path() + "/preferences.json"; }
+
+    void startTool(const QStringList &extra)
+    {
+        m_port = LoopbackSocket::freePort();
+        m_tool.start(QStringLiteral(QUORVEL_TOOL), QStringList{"run", "--call", "dl1abc", "--port", QString::number(m_port),
+                                                               "--preferences", preferencesFile(), "--json"}
+                                                       + extra);
+        ASSERT_TRUE(m_tool.waitForStarted());
+        const QJsonObject first = waitForJsonLine(m_tool, [](const QJsonObject &line) { return line.contains("local"); });
+        ASSERT_FALSE(first.isEmpty()) << m_tool.readAllStandardError().toStdString();
+    }
+
+    QByteArray decode(const QString &message) const
+    {
+        const qint64 millis = QDateTime::currentMSecsSinceEpoch() % 86'400'000;
+        return decodeDatagram({.timeMillis = quint32(millis), .snr = -11, .message = message});
+    }
+
+    static QJsonObject rowOf(const QJsonObject &line, const QString &call)
+    {
+        for (const QJsonValue row : line["rows"].toArray())
+            if (row["call"] == call)
+                return row.toObject();
+        return {};
+    }
+
+    QTemporaryDir m_dir;
+    QProcess m_tool;
+    quint16 m_port = 0;
+    LoopbackSocket m_wsjtx;
+};
+
+} // namespace
+
+TEST_F(ToolRun, ShowsStationsFromRealDatagramsUntilCtrlC)
+{
+    startTool({"--feed-host", "127.0.0.1", "--feed-port", "1", "--locator", "jo62qm"});
+    ASSERT_TRUE(m_wsjtx.sendTo(statusDatagram(14074000, "FT8"), "127.0.0.1", m_port));
+    ASSERT_TRUE(m_wsjtx.sendTo(decode("DL1ABC K1ABC FN42"), "127.0.0.1", m_port));
+
+    const QJsonObject line = waitForJsonLine(m_tool, [](const QJsonObject &l) { return !rowOf(l, "K1ABC").isEmpty(); });
+    const QJsonObject row = rowOf(line, "K1ABC");
+    ASSERT_FALSE(row.isEmpty()) << m_tool.readAllStandardError().toStdString();
+    EXPECT_EQ(row["band"], "20m");
+    EXPECT_EQ(row["mode"], "FT8");
+    EXPECT_EQ(row["style"], "red");
+    EXPECT_EQ(row["them"], "Calling you");
+    EXPECT_TRUE(row["you"].toString().startsWith("-11 dB · "));
+    EXPECT_EQ(row["continent"], "NA");
+    EXPECT_EQ(row["needed"], 2);
+    EXPECT_GT(row["distance"].toInt(), 5000);
+    EXPECT_EQ(line["count"], "0 matches + 1 stations (receive only)");
+    EXPECT_EQ(line["local"], "Reception: 1 decodes · latest 20m FT8");
+    EXPECT_EQ(line["forward"], "Forwarding off. Apply changes with Start / restart.");
+
+    EXPECT_EQ(interrupt(m_tool), 0);
+    EXPECT_EQ(Preferences(preferencesFile()).text("call"), u"DL1ABC") << "Start stored the settings";
+}
+
+TEST_F(ToolRun, MatchesAgainstALiveBroker)
+{
+    TestCertificates certificates;
+    MosquittoBroker broker(certificates);
+    ASSERT_TRUE(broker.start()) << broker.error().toStdString();
+    startTool({"--feed-host", broker.host(), "--feed-port", QString::number(broker.webSocketPort()), "--ca",
+               certificates.caFile()});
+    ASSERT_FALSE(waitForJsonLine(m_tool, [](const QJsonObject &l) { return l["net"] == "PSK Reporter: connected live"; })
+                     .isEmpty());
+
+    ASSERT_TRUE(m_wsjtx.sendTo(statusDatagram(14074000, "FT8"), "127.0.0.1", m_port));
+    ASSERT_TRUE(m_wsjtx.sendTo(decode("CQ K1ABC FN42"), "127.0.0.1", m_port));
+    const double now = QDateTime::currentMSecsSinceEpoch() / 1000.0;
+    const QJsonObject spot{{"sq", 71648822779.0}, {"f", 14075123}, {"md", "FT8"}, {"rp", -9}, {"t", now},
+                           {"t_tx", now}, {"sc", "DL1ABC"}, {"sl", "JO62QM"}, {"rc", "K1ABC"}, {"rl", "FN42AB"},
+                           {"sa", 230}, {"ra", 291}, {"b", "20m"}};
+    ASSERT_TRUE(broker.publish("pskr/filter/v2/20m/FT8/DL1ABC/K1ABC/JO62/FN42/230/291",
+                               QJsonDocument(spot).toJson(QJsonDocument::Compact)));
+
+    const QJsonObject line = waitForJsonLine(m_tool, [](const QJsonObject &l) { return l["count"] == "1 matches"; });
+    ASSERT_FALSE(line.isEmpty()) << m_tool.readAllStandardError().toStdString();
+    const QJsonObject row = rowOf(line, "K1ABC");
+    EXPECT_EQ(row["style"], "green");
+    EXPECT_EQ(row["state"], "CQ");
+    EXPECT_TRUE(row["them"].toString().startsWith("-9 dB · "));
+    EXPECT_TRUE(line["diagnostics"].toString().startsWith("MQTT: 1 received · 1 accepted"));
+    EXPECT_EQ(interrupt(m_tool), 0);
+}
+
+TEST_F(ToolRun, RefusesWhatStartWouldRefuse)
+{
+    const ToolResult badCall = runTool({"run", "--call", "K1", "--preferences", preferencesFile()});
+    EXPECT_EQ(badCall.exitCode, 1);
+    EXPECT_TRUE(badCall.err.contains("Please enter a valid callsign and UDP port (1–65535)."));
+
+    LoopbackSocket holder;
+    const ToolResult busy = runTool({"run", "--call", "DL1ABC", "--port", QString::number(holder.port()),
+                                     "--preferences", preferencesFile(), "--feed-host", "127.0.0.1", "--feed-port", "1"});
+    EXPECT_EQ(busy.exitCode, 1);
+    EXPECT_TRUE(busy.err.contains("Unable to open UDP port (error"));
+
+    const ToolResult badCa = runTool({"run", "--call", "DL1ABC", "--ca", "/nonexistent.pem", "--preferences", preferencesFile()});
+    EXPECT_EQ(badCa.exitCode, 1);
+    EXPECT_TRUE(badCa.err.contains("/nonexistent.pem"));
+}
