@@ -137,6 +137,32 @@ void resolveThroughStore(benchmark::State &state)
 }
 BENCHMARK(resolveThroughStore);
 
+// A call list far larger than the processor caches, as a log or a day of decodes gives: the
+// store's entity prefixes with random digits and suffixes, some portable or with a location.
+void resolveManyCalls(benchmark::State &state)
+{
+    BenchStore bench;
+    QRandomGenerator random(7);
+    QStringList calls;
+    const QList<DXEntity> &entities = bench.store().entities();
+    for (int i = 0; i < 100'000; ++i) {
+        QString call = entities[random.bounded(int(entities.size()))].prefix.section(u'/', 0, 0)
+                     + QString::number(random.bounded(10)) + QChar(u'A' + random.bounded(26)) + QChar(u'A' + random.bounded(26));
+        if (i % 10 == 0)
+            call += u"/P"_s;
+        else if (i % 17 == 0)
+            call = u"EA8/"_s + call;
+        calls.append(call);
+    }
+    qsizetype i = 0;
+    for (auto _ : state) {
+        auto result = bench.store().resolve(calls[i++ % calls.size()]);
+        benchmark::DoNotOptimize(result);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(resolveManyCalls);
+
 void neededForTableRow(benchmark::State &state)
 {
     BenchStore bench;

@@ -15,8 +15,8 @@ namespace {
 using namespace Qt::Literals::StringLiterals;
 
 // A file needs at least this many entries to count as a country file and not, say, an error page.
-constexpr std::size_t kMinimumPrefixes = 301;
-constexpr std::size_t kMinimumExact = 101;
+constexpr qsizetype kMinimumPrefixes = 301;
+constexpr qsizetype kMinimumExact = 101;
 
 bool isContinent(QStringView code)
 {
@@ -114,37 +114,6 @@ std::size_t pairClass(QStringView text)
     return std::size_t(charClass(text[0]) * 38 + charClass(text[1]));
 }
 
-// Sixteen bits per exact call and two probes: about one call in fifty passes the filter
-// without being in the list.
-constexpr std::size_t kFilterBitsPerCall = 16;
-
-std::array<std::size_t, 2> filterBits(std::size_t hash, std::size_t words)
-{
-    const std::size_t bits = words * 64;
-    const std::uint64_t h = hash;
-    return {std::size_t(h % bits), std::size_t(((h >> 32) | (h << 32)) * 0x9E3779B97F4A7C15ull % bits)};
-}
-
-// Up to eight ASCII characters (never NUL) as one number, the first in the lowest byte.
-std::optional<quint64> packed(QStringView text)
-{
-    if (text.isEmpty() || text.size() > 8)
-        return std::nullopt;
-    quint64 key = 0;
-    for (qsizetype i = text.size() - 1; i >= 0; --i) {
-        const char16_t c = text[i].unicode();
-        if (c == 0 || c >= 0x80)
-            return std::nullopt;
-        key = key << 8 | c;
-    }
-    return key;
-}
-
-std::size_t packedSlot(quint64 key, std::size_t slotCount)
-{
-    return std::size_t((key * 0x9E3779B97F4A7C15ull) >> 20) & (slotCount - 1);
-}
-
 bool isPortableSuffix(QStringView part)
 {
     return part == u"P" || part == u"M" || part == u"QRP" || part == u"QRPP";
@@ -155,8 +124,6 @@ bool isPortableSuffix(QStringView part)
 Expected<CTYDatabase, CTYError> CTYDatabase::build(QStringView text)
 {
     CTYDatabase db;
-    db.m_prefixes.reserve(8192);
-    db.m_exact.reserve(32768);
 
     qsizetype start = 0;
     while (true) {
@@ -184,43 +151,20 @@ Expected<CTYDatabase, CTYError> CTYDatabase::build(QStringView text)
 
     if (db.m_prefixes.size() < kMinimumPrefixes || db.m_exact.size() < kMinimumExact)
         return CTYError{};
-    db.buildFilters();
+    db.buildPrefixFilter();
     return db;
 }
 
-void CTYDatabase::buildFilters()
+void CTYDatabase::buildPrefixFilter()
 {
     m_prefixLengths.assign(std::size_t(kCharClasses * kCharClasses), 0);
-    for (const auto &[prefix, entry] : m_prefixes) {
+    m_prefixes.forEach([this](QStringView prefix, const CTYEntry &) {
         m_longestPrefix = std::max(m_longestPrefix, prefix.size());
         if (prefix.size() == 1)
             m_oneCharPrefix[charClass(prefix[0])] = true;
         else if (prefix.size() >= 2)
             m_prefixLengths[pairClass(prefix)] |= prefix.size() < 31 ? 1u << prefix.size() : kLongPrefixes;
-    }
-
-    std::size_t slotCount = 1024;
-    while (slotCount < m_prefixes.size() * 2)
-        slotCount *= 2;
-    m_packedPrefixes.assign(slotCount, {});
-    for (const auto &[prefix, entry] : m_prefixes) {
-        const auto key = packed(prefix);
-        if (!key)
-            continue;
-        std::size_t slot = packedSlot(*key, slotCount);
-        while (m_packedPrefixes[slot].key != 0)
-            slot = (slot + 1) & (slotCount - 1);
-        m_packedPrefixes[slot] = {*key, &entry};
-    }
-
-    std::size_t words = 64;
-    while (words * 64 < m_exact.size() * kFilterBitsPerCall)
-        words *= 2;
-    m_exactFilter.assign(words, 0);
-    for (const auto &[call, entry] : m_exact) {
-        for (const std::size_t bit : filterBits(TextHash()(call), words))
-            m_exactFilter[bit / 64] |= quint64(1) << (bit % 64);
-    }
+    });
 }
 
 void CTYDatabase::addRecord(const std::array<QStringView, 8> &header, QStringView aliases)
@@ -237,6 +181,8 @@ void CTYDatabase::addRecord(const std::array<QStringView, 8> &header, QStringVie
         return;
 
     const CTYEntry own{primary.toString(), continentView.toString()};
+    const quint32 ownExact = m_exact.entryNumber(own);
+    const quint32 ownPrefix = m_prefixes.entryNumber(own);
     const QStringView name = trimmedView(header[0]);
     if (!europeanTurkey && !name.isEmpty()) {
         m_areaNames.insert_or_assign(own.prefix, name.toString());
@@ -259,17 +205,16 @@ void CTYDatabase::addRecord(const std::array<QStringView, 8> &header, QStringVie
         const QStringView base = aliasBase(alias);
         if (base.isEmpty())
             continue;
-        CTYEntry entry = own;
+        const bool exactCall = base.startsWith(u'=');
+        CTYTable &table = exactCall ? m_exact : m_prefixes;
+        quint32 entry = exactCall ? ownExact : ownPrefix;
         if (const auto continent = continentOverride(alias))
-            entry.continent = continent->toString();
-        if (base.startsWith(u'='))
-            m_exact.insert_or_assign(base.sliced(1).toString(), std::move(entry));
-        else
-            m_prefixes.insert_or_assign(base.toString(), std::move(entry));
+            entry = table.entryNumber({own.prefix, continent->toString()});
+        table.insertOrAssign(exactCall ? base.sliced(1) : base, entry);
     }
 
     // Last, so the primary prefix always maps to the record's own continent.
-    m_prefixes.insert_or_assign(europeanTurkey ? u"TA1"_s : own.prefix, own);
+    m_prefixes.insertOrAssign(europeanTurkey ? u"TA1"_s : own.prefix, ownPrefix);
 }
 
 std::optional<CTYEntry> CTYDatabase::lookup(QStringView call) const
@@ -306,7 +251,7 @@ const CTYEntry *CTYDatabase::findNormalised(QStringView upper) const
         --end;
     const QStringView call = upper.sliced(begin, end - begin);
 
-    if (const CTYEntry *entry = exactEntry(call))
+    if (const CTYEntry *entry = m_exact.find(call))
         return entry;
     if (!call.contains(u'/'))
         return longestPrefix(call);
@@ -327,7 +272,7 @@ const CTYEntry *CTYDatabase::findNormalised(QStringView upper) const
             return nullptr;
 
     if (parts.size() == 1) {
-        if (const CTYEntry *entry = exactEntry(parts[0]))
+        if (const CTYEntry *entry = m_exact.find(parts[0]))
             return entry;
         return longestPrefix(parts[0]);
     }
@@ -337,7 +282,7 @@ const CTYEntry *CTYDatabase::findNormalised(QStringView upper) const
     const QStringView a = parts[0];
     const QStringView b = parts[1];
     // The parts are consecutive from the start, so "A/B" is the front of the call.
-    if (const CTYEntry *entry = exactEntry(call.first(a.size() + 1 + b.size())))
+    if (const CTYEntry *entry = m_exact.find(call.first(a.size() + 1 + b.size())))
         return entry;
     // The shorter part is the location prefix; a single character is only a call area.
     if (a.size() < b.size()) {
@@ -349,33 +294,6 @@ const CTYEntry *CTYDatabase::findNormalised(QStringView upper) const
     return nullptr;
 }
 
-const CTYEntry *CTYDatabase::exactEntry(QStringView call) const
-{
-    const std::size_t hash = TextHash()(call);
-    for (const std::size_t bit : filterBits(hash, m_exactFilter.size()))
-        if (!(m_exactFilter[bit / 64] >> (bit % 64) & 1))
-            return nullptr;
-    const auto it = m_exact.find(call);
-    return it == m_exact.end() ? nullptr : &it->second;
-}
-
-const CTYEntry *CTYDatabase::prefixEntry(QStringView prefix) const
-{
-    // Every prefix that packs is in the packed table; only the others need the map.
-    if (const auto key = packed(prefix)) {
-        const std::size_t mask = m_packedPrefixes.size() - 1;
-        for (std::size_t slot = packedSlot(*key, m_packedPrefixes.size());; slot = (slot + 1) & mask) {
-            const PackedSlot &candidate = m_packedPrefixes[slot];
-            if (candidate.key == *key)
-                return candidate.entry;
-            if (candidate.key == 0)
-                return nullptr;
-        }
-    }
-    const auto it = m_prefixes.find(prefix);
-    return it == m_prefixes.end() ? nullptr : &it->second;
-}
-
 const CTYEntry *CTYDatabase::longestPrefix(QStringView text) const
 {
     const qsizetype longest = std::min(text.size(), m_longestPrefix);
@@ -385,12 +303,12 @@ const CTYEntry *CTYDatabase::longestPrefix(QStringView text) const
             const bool present = k < 31 ? (lengths >> k & 1) : (lengths & kLongPrefixes);
             if (!present)
                 continue;
-            if (const CTYEntry *entry = prefixEntry(text.first(k)))
+            if (const CTYEntry *entry = m_prefixes.find(text.first(k)))
                 return entry;
         }
     }
     if (longest >= 1 && m_oneCharPrefix[charClass(text[0])])
-        return prefixEntry(text.first(1));
+        return m_prefixes.find(text.first(1));
     return nullptr;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CTYTable.h"
 #include "radio/Expected.h"
 
 #include <QHashFunctions>
@@ -12,15 +13,6 @@
 #include <vector>
 
 namespace quorvel {
-
-// What a callsign or prefix of CTY.DAT stands for: the primary prefix of its entity (the key
-// that joins it with the entity list) and its continent code.
-struct CTYEntry final {
-    QString prefix;
-    QString continent;
-
-    friend bool operator==(const CTYEntry &, const CTYEntry &) = default;
-};
 
 // Degrees, latitude north positive, longitude east positive.
 struct GeoPoint final {
@@ -42,7 +34,7 @@ struct CTYError final {
 // Hash maps keyed by text that are probed with views, so a lookup never allocates.
 struct TextHash final {
     using is_transparent = void;
-    std::size_t operator()(QStringView text) const noexcept { return qHash(text); }
+    std::size_t operator()(QStringView text) const noexcept { return qHash(text, QHashSeed::globalSeed()); }
 };
 struct TextEqual final {
     using is_transparent = void;
@@ -69,8 +61,8 @@ public:
     // The same without copying: the entry lives as long as the database.
     const CTYEntry *find(QStringView call) const;
 
-    const TextMap<CTYEntry> &exact() const { return m_exact; }
-    const TextMap<CTYEntry> &prefixes() const { return m_prefixes; }
+    const CTYTable &exact() const { return m_exact; }
+    const CTYTable &prefixes() const { return m_prefixes; }
     const TextMap<QString> &areaNames() const { return m_areaNames; }
     const TextMap<GeoPoint> &areaCenters() const { return m_areaCenters; }
     const QString &version() const { return m_version; }
@@ -80,35 +72,23 @@ private:
 
     void addRecord(const std::array<QStringView, 8> &header, QStringView aliases);
 
-    void buildFilters();
-    const CTYEntry *exactEntry(QStringView call) const;
-    const CTYEntry *prefixEntry(QStringView prefix) const;
+    void buildPrefixFilter();
     const CTYEntry *longestPrefix(QStringView text) const;
     const CTYEntry *findNormalised(QStringView call) const;
 
-    TextMap<CTYEntry> m_exact;
-    TextMap<CTYEntry> m_prefixes;
+    CTYTable m_exact;
+    CTYTable m_prefixes;
     TextMap<QString> m_areaNames;
     TextMap<GeoPoint> m_areaCenters;
     QString m_version;
 
-    // A lookup runs for every station of the table, and a call list of thousands misses the
-    // processor caches on every probe of a hash map. These small structures, which stay cached,
-    // keep the probes to the ones that can match and make them cheap: the prefix lengths
-    // present for each pair of first characters (bit k: a prefix of length k, bit 31: longer
-    // ones), the first characters of one-character prefixes, an open-addressing table of the
-    // prefixes of up to eight ASCII characters packed into one number, and a Bloom filter over
-    // the exact calls.
+    // A lookup runs for every station of the table; most prefix lengths cannot match a given
+    // call. For each pair of first characters: bit k set when a prefix of length k begins with
+    // them (bit 31: longer ones). And the first characters of one-character prefixes.
     static constexpr int kCharClasses = 38; // A–Z, 0–9, "/", anything else
     static constexpr quint32 kLongPrefixes = 1u << 31;
-    struct PackedSlot {
-        quint64 key = 0; // 0: empty
-        const CTYEntry *entry = nullptr;
-    };
     std::vector<quint32> m_prefixLengths;
     std::array<bool, kCharClasses> m_oneCharPrefix{};
-    std::vector<PackedSlot> m_packedPrefixes;
-    std::vector<quint64> m_exactFilter;
     qsizetype m_longestPrefix = 0;
 };
 

@@ -23,10 +23,10 @@ CTYDatabase build(const QString &text)
     return *database;
 }
 
-std::optional<CTYEntry> entry(const TextMap<CTYEntry> &map, const QString &key)
+std::optional<CTYEntry> entry(const CTYTable &table, const QString &key)
 {
-    const auto it = map.find(key);
-    return it == map.end() ? std::nullopt : std::optional<CTYEntry>(it->second);
+    const CTYEntry *found = table.find(key);
+    return found ? std::optional<CTYEntry>(*found) : std::nullopt;
 }
 
 QString shippedCty()
@@ -224,8 +224,8 @@ TEST(CTYDatabaseShipped, IsAValidCountryFileWithTheUsualCalls)
 {
     const auto db = CTYDatabase::build(shippedCty());
     ASSERT_TRUE(db.ok());
-    EXPECT_GT(db->prefixes().size(), 300u);
-    EXPECT_GT(db->exact().size(), 100u);
+    EXPECT_GT(db->prefixes().size(), 300);
+    EXPECT_GT(db->exact().size(), 100);
     EXPECT_EQ(db->version(), u"VER20230502"_s);
     EXPECT_EQ(db->areaNames().at(u"DL"_s), u"Fed. Rep. of Germany"_s);
     EXPECT_EQ(db->areaCenters().at(u"DL"_s), (GeoPoint{51.0, 10.0}));
