@@ -124,16 +124,20 @@ void lookupInCountryFile(benchmark::State &state)
 }
 BENCHMARK(lookupInCountryFile);
 
-void resolveThroughStore(benchmark::State &state)
+void resolveInTurn(benchmark::State &state, const DXCCStore &store, const QStringList &calls)
 {
-    BenchStore bench;
-    const QStringList calls = sampleCalls();
     qsizetype i = 0;
     for (auto _ : state) {
-        auto result = bench.store().resolve(calls[i++ % calls.size()]);
+        auto result = store.resolve(calls[i++ % calls.size()]);
         benchmark::DoNotOptimize(result);
     }
     state.SetItemsProcessed(state.iterations());
+}
+
+void resolveThroughStore(benchmark::State &state)
+{
+    BenchStore bench;
+    resolveInTurn(state, bench.store(), sampleCalls());
 }
 BENCHMARK(resolveThroughStore);
 
@@ -154,12 +158,7 @@ void resolveManyCalls(benchmark::State &state)
             call = u"EA8/"_s + call;
         calls.append(call);
     }
-    qsizetype i = 0;
-    for (auto _ : state) {
-        auto result = bench.store().resolve(calls[i++ % calls.size()]);
-        benchmark::DoNotOptimize(result);
-    }
-    state.SetItemsProcessed(state.iterations());
+    resolveInTurn(state, bench.store(), calls);
 }
 BENCHMARK(resolveManyCalls);
 
