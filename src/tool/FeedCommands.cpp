@@ -2,6 +2,7 @@
 
 #include "Json.h"
 #include "Lines.h"
+#include "QuitOnSignal.h"
 #include "common/UIStrings.h"
 #include "feed/MQTT.h"
 #include "feed/SpotIntake.h"
@@ -14,9 +15,6 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTimer>
-
-#include <csignal>
 
 namespace quorvel {
 
@@ -56,10 +54,6 @@ JsonValue spotLine(const std::optional<QJsonObject> &spot, const Expected<Accept
     line.add("time", isoUtcMillis(accepted.report.time));
     return line.value();
 }
-
-// Ctrl-C and SIGTERM only raise a flag; a timer on the main thread sees it and ends the loop,
-// so the feed is closed properly before the tool exits.
-volatile std::sig_atomic_t s_quitRequested = 0;
 
 } // namespace
 
@@ -105,20 +99,10 @@ int runSpots(const QStringList &args)
         printLine(spotLine(spot, intakeSpot(spot, ownCall, wallClock())).text() + '\n');
     };
 
-    std::signal(SIGINT, [](int) { s_quitRequested = 1; });
-    std::signal(SIGTERM, [](int) { s_quitRequested = 1; });
-    QTimer quitCheck;
-    QObject::connect(&quitCheck, &QTimer::timeout, [] {
-        if (s_quitRequested)
-            QCoreApplication::quit();
-    });
-    quitCheck.start(100);
-
+    const QuitOnSignal quitOnSignal;
     feed.start(*call);
     QCoreApplication::exec();
     feed.stop();
-    std::signal(SIGINT, SIG_DFL);
-    std::signal(SIGTERM, SIG_DFL);
     return 0;
 }
 
