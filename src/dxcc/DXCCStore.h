@@ -96,7 +96,8 @@ public:
     bool busy() const { return m_busy; }
 
     // Imports the worked QSOs, the confirmations and their squares of an ADIF document: all or
-    // nothing, the store is unchanged when the document is malformed.
+    // nothing, the store is unchanged when the document is malformed. utf8: the document's
+    // bytes (a chosen file counts as unreadable unless QByteArrayView::isValidUtf8 holds).
     Parsed<ADIFImportCounts> importADIF(QByteArrayView utf8);
     Parsed<ADIFImportCounts> importADIF(QStringView text);
 
