@@ -93,7 +93,8 @@ void DailyWorkedLog::insert(QStringView call, QStringView band, Timestamp now)
 
 bool DailyWorkedLog::contains(QStringView call, QStringView band) const
 {
-    return m_entries.contains(entryText(call, band));
+    // The table asks for every row every second; most evenings the log is empty for a while.
+    return !m_entries.isEmpty() && m_entries.contains(entryText(call, band));
 }
 
 } // namespace quorvel

@@ -37,10 +37,14 @@ void keepLatest(QHash<Key, Timestamp> &heard, const Key &key, Timestamp time)
 
 bool keyLess(const Key &a, const Key &b)
 {
-    if (a.call != b.call)
-        return codePointLess(a.call, b.call);
-    if (a.band != b.band)
-        return codePointLess(a.band, b.band);
+    if (codePointLess(a.call, b.call))
+        return true;
+    if (codePointLess(b.call, a.call))
+        return false;
+    if (codePointLess(a.band, b.band))
+        return true;
+    if (codePointLess(b.band, a.band))
+        return false;
     return codePointLess(a.mode, b.mode);
 }
 
