@@ -4,6 +4,7 @@
 #include "DecodeRoute.h"
 #include "MatchRow.h"
 #include "SettingsControls.h"
+#include "StationDX.h"
 #include "common/Clock.h"
 #include "common/UIStrings.h"
 #include "dxcc/DXCCStore.h"
@@ -105,6 +106,10 @@ public:
     int selectedRow() const { return m_selectedRow; }
     void selectRow(int row); // the view's selection (−1 for none)
     void refresh();
+    // A refresh at the end of the current event-loop turn: a burst of datagrams or reports
+    // that arrive together (the decodes of one period) costs one refresh, not one each.
+    void requestRefresh();
+    bool refreshPending() const { return m_refreshPending; }
 
     // Acting on a station.
     void firstClick(int row);
@@ -142,18 +147,28 @@ signals:
     void alertSound();             // a new DXCC alert
     void clipboardText(const QString &text);
     void datagramRead();           // the pipeline finished with a datagram
+    void refreshed();              // the rows and status lines are up to date
 
 private:
     void stopReceiving();
-    void statusMessage(const UDPMessage::Status &status, const QString &session, QString &summary);
-    bool decodeMessage(const Decode &decode, const UDPPeer &peer, const QString &session, QString &summary);
+    // summary: where the receive-log summary grows, or null while the log is off.
+    void statusMessage(const UDPMessage::Status &status, const QString &session, QString *summary);
+    bool decodeMessage(const Decode &decode, const UDPPeer &peer, const QString &session, QString *summary);
     bool readLoggedADIF(const QString &text);
     void clearSource(const QString &session);
     void rememberLoggedQSO(const QString &call, const QString &band);
     void dxccChanged();
-    int needed(const Key &key) const;
-    QString dxAlertID(const Key &key, int need) const;
-    MatchRow makeRow(const Key &key, Timestamp now) const;
+    // The DXCC facts of a station, cached until the DXCC data changes: the table asks for every
+    // listed station every second.
+    std::shared_ptr<const StationDX> stationDX(const QString &call) const;
+    struct BandDX {
+        int needed = 0;
+        bool worked = false;
+        bool alerted = false; // its alert is in m_dxAlerts already
+    };
+    BandDX &bandDX(const Key &key) const;
+    int needed(const Key &key) const { return bandDX(key).needed; }
+    MatchRow makeRow(const Key &key, Timestamp now, const BandDX &band, std::shared_ptr<const StationDX> dx) const;
     void updateMQTTDiagnostics(Timestamp now);
     bool dxSoundOn() const;
     void recordLog(const QByteArray &datagram, const UDPPeer &peer, const QString &summary, Timestamp received);
@@ -206,7 +221,10 @@ private:
     QList<Key> m_keys;
     QList<MatchRow> m_rows;
     int m_selectedRow = -1;
-    QSet<QString> m_dxAlerts; // only grows while the program runs
+    bool m_refreshPending = false;
+    QSet<DXAlert> m_dxAlerts; // only grows while the program runs
+    mutable QHash<QString, std::shared_ptr<const StationDX>> m_dxByCall;
+    mutable QHash<Key, BandDX> m_dxByBand; // by call and band (and mode, which changes nothing)
 };
 
 } // namespace quorvel

@@ -47,15 +47,21 @@ void App::receive(const QByteArray &datagram, const UDPPeer &peer)
 void App::readUDP(const QByteArray &datagram, const UDPPeer &peer)
 {
     const Timestamp now = m_clock.now();
-    QString summary = ReceiveSummary::unparsed();
+    // The summary is only built for the receive log, and only while it writes.
+    const bool logging = m_udpLog.enabled() && !m_udpLog.directory().isEmpty();
+    QString summary;
+    QString *logSummary = logging ? &summary : nullptr;
 
     const auto header = WireHeader::read(datagram);
     if (!header) {
+        if (logSummary)
+            summary = ReceiveSummary::unparsed();
         recordLog(datagram, peer, summary, now);
         return;
     }
     const QString session = peer.identifier() + u'|' + header->id;
-    summary = ReceiveSummary::header(header->type, header->id);
+    if (logSummary)
+        summary = ReceiveSummary::header(header->type, header->id);
 
     if (header->type == kHeartbeatType) {
         // Answered from the listening socket; a failed send is not worth a status line.
@@ -73,9 +79,9 @@ void App::readUDP(const QByteArray &datagram, const UDPPeer &peer)
     }
 
     if (const auto *status = std::get_if<UDPMessage::Status>(&message->content)) {
-        statusMessage(*status, session, summary);
+        statusMessage(*status, session, logSummary);
     } else if (const auto *decode = std::get_if<Decode>(&message->content)) {
-        if (!decodeMessage(*decode, peer, session, summary)) {
+        if (!decodeMessage(*decode, peer, session, logSummary)) {
             recordLog(datagram, peer, summary, now);
             return;
         }
@@ -94,13 +100,14 @@ void App::readUDP(const QByteArray &datagram, const UDPPeer &peer)
             clearSource(session);
     }
 
-    refresh();
+    requestRefresh();
     recordLog(datagram, peer, summary, now);
 }
 
-void App::statusMessage(const UDPMessage::Status &status, const QString &session, QString &summary)
+void App::statusMessage(const UDPMessage::Status &status, const QString &session, QString *summary)
 {
-    summary += ReceiveSummary::status(status.frequency, status.mode);
+    if (summary)
+        *summary += ReceiveSummary::status(status.frequency, status.mode);
     const std::optional<QString> b = band(status.frequency);
     const std::optional<QString> manual = manualBand();
 
@@ -122,7 +129,7 @@ void App::statusMessage(const UDPMessage::Status &status, const QString &session
     m_currentMode = status.mode;
 }
 
-bool App::decodeMessage(const Decode &decode, const UDPPeer &peer, const QString &session, QString &summary)
+bool App::decodeMessage(const Decode &decode, const UDPPeer &peer, const QString &session, QString *summary)
 {
     const Timestamp now = m_clock.now();
     const std::optional<QString> manual = manualBand();
@@ -132,7 +139,8 @@ bool App::decodeMessage(const Decode &decode, const UDPPeer &peer, const QString
         if (stored != m_sourceBands.cend())
             decodeBand = *stored;
     }
-    summary += ReceiveSummary::decode(decode, decodeBand);
+    if (summary)
+        *summary += ReceiveSummary::decode(decode, decodeBand);
     ++m_total;
     m_lastDecode = now;
 
@@ -140,7 +148,7 @@ bool App::decodeMessage(const Decode &decode, const UDPPeer &peer, const QString
         return false;
     if (!decodeBand) {
         showLocal(AppTexts::noFrequencyData());
-        refresh();
+        requestRefresh();
         return false;
     }
 
@@ -236,7 +244,8 @@ void App::rememberLoggedQSO(const QString &call, const QString &band)
 void App::recordLog(const QByteArray &datagram, const UDPPeer &peer, const QString &summary, Timestamp received)
 {
     // Every datagram ends here, whatever became of it.
-    m_udpLog.record(datagram, peer.identifier(), summary, received);
+    if (m_udpLog.enabled() && !m_udpLog.directory().isEmpty())
+        m_udpLog.record(datagram, peer.identifier(), summary, received);
     emit datagramRead();
 }
 

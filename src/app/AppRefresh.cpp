@@ -6,6 +6,8 @@
 #include "common/Preferences.h"
 #include "feed/SpotIntake.h"
 
+#include <QVarLengthArray>
+
 #include <chrono>
 
 namespace quorvel {
@@ -20,8 +22,23 @@ constexpr Milliseconds kReceptionWarningAfter = seconds(60);
 
 } // namespace
 
+void App::requestRefresh()
+{
+    if (m_refreshPending)
+        return;
+    m_refreshPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_refreshPending)
+                refresh();
+        },
+        Qt::QueuedConnection);
+}
+
 void App::refresh()
 {
+    m_refreshPending = false;
     const Timestamp now = m_clock.now();
     m_dailyWorked.expire(now);
     updateMQTTDiagnostics(now);
@@ -34,11 +51,16 @@ void App::refresh()
     m_keys = m_store.rows(now, [this](const Key &key) { return needed(key); });
 
     bool newAlert = false;
+    QVarLengthArray<std::pair<BandDX, std::shared_ptr<const StationDX>>, 64> dx;
+    dx.reserve(m_keys.size());
     for (const Key &key : std::as_const(m_keys)) {
-        const int need = needed(key);
-        if (need >= 1 && !m_dxAlerts.contains(dxAlertID(key, need))) {
-            m_dxAlerts.insert(dxAlertID(key, need));
-            newAlert = true;
+        BandDX &band = bandDX(key);
+        dx.append({band, stationDX(key.call)});
+        if (band.needed >= 1 && !band.alerted) {
+            const qsizetype known = m_dxAlerts.size();
+            m_dxAlerts.insert(DXAlert{key.call, key.band, dx.back().second->entityID(), band.needed});
+            newAlert = newAlert || m_dxAlerts.size() > known;
+            band.alerted = true;
         }
     }
     if (newAlert && dxSoundOn())
@@ -53,8 +75,8 @@ void App::refresh()
     qint64 receiveOnly = 0;
     m_rows.clear();
     m_rows.reserve(m_keys.size());
-    for (const Key &key : std::as_const(m_keys)) {
-        m_rows.append(makeRow(key, now));
+    for (qsizetype i = 0; i < m_keys.size(); ++i) {
+        m_rows.append(makeRow(m_keys[i], now, dx[i].first, std::move(dx[i].second)));
         if (!m_rows.back().remote)
             ++receiveOnly;
     }
@@ -74,6 +96,7 @@ void App::refresh()
     if (m_lastDecode && now - *m_lastDecode > kReceptionWarningAfter)
         m_local = AppTexts::noDecodesFor(std::chrono::duration_cast<std::chrono::seconds>(now - *m_lastDecode).count());
     emit statusChanged();
+    emit refreshed();
 }
 
 void App::selectRow(int row)
@@ -81,7 +104,7 @@ void App::selectRow(int row)
     m_selectedRow = row >= 0 && row < m_keys.size() ? row : -1;
 }
 
-MatchRow App::makeRow(const Key &key, Timestamp now) const
+MatchRow App::makeRow(const Key &key, Timestamp now, const BandDX &band, std::shared_ptr<const StationDX> dx) const
 {
     MatchRow row;
     row.key = key;
@@ -95,26 +118,27 @@ MatchRow App::makeRow(const Key &key, Timestamp now) const
     if (remote)
         row.remote = *remote;
 
-    row.needed = needed(key);
-    row.dx = m_dxcc.resolve(key.call);
-    if (!row.dx)
-        row.area = m_dxcc.provisionalArea(key.call);
+    row.needed = band.needed;
+    row.dx = std::move(dx);
     row.locator = stationLocator(local, remote);
     if (m_ownLocator && row.locator)
         row.distanceKm = m_ownLocator->path(*row.locator).km;
     row.newLocator = row.needed == 0 && row.locator && !m_dxcc.confirmedLocators().contains(row.locator->square());
 
-    const auto pota = m_store.potaHeard().constFind(key);
-    const auto sota = m_store.sotaHeard().constFind(key);
-    const bool hasPOTA = pota != m_store.potaHeard().cend();
-    if (sota != m_store.sotaHeard().cend() && (!hasPOTA || *sota >= *pota))
+    // Most rows have no activator mark and no logged QSO: skip the look-ups then.
+    const QHash<Key, Timestamp> &potaHeard = m_store.potaHeard();
+    const QHash<Key, Timestamp> &sotaHeard = m_store.sotaHeard();
+    const auto pota = potaHeard.isEmpty() ? potaHeard.cend() : potaHeard.constFind(key);
+    const auto sota = sotaHeard.isEmpty() ? sotaHeard.cend() : sotaHeard.constFind(key);
+    const bool hasPOTA = pota != potaHeard.cend();
+    if (sota != sotaHeard.cend() && (!hasPOTA || *sota >= *pota))
         row.activity = Activity::sota;
     else if (hasPOTA)
         row.activity = Activity::pota;
 
-    const bool worked = m_dailyWorked.contains(key.call, key.band) || m_dxcc.workedOnBand(key.call, key.band);
+    const bool worked = band.worked || m_dailyWorked.contains(key.call, key.band);
     bool finishedQSO = false;
-    if (local) {
+    if (local && !m_loggedQSOs.isEmpty()) {
         if (const auto logged = m_loggedQSOs.constFind(key); logged != m_loggedQSOs.cend()) {
             finishedQSO = *logged >= local->time
                        || (local->addressedToMe && !local->ending.isEmpty() && local->time - *logged <= kClosingGrace);
@@ -124,17 +148,38 @@ MatchRow App::makeRow(const Key &key, Timestamp now) const
     return row;
 }
 
-int App::needed(const Key &key) const
+namespace {
+
+// Stations come and go all evening; the caches start over beyond this many.
+constexpr qsizetype kDXCacheLimit = 20000;
+
+} // namespace
+
+std::shared_ptr<const StationDX> App::stationDX(const QString &call) const
 {
-    return m_dxcc.needed(key.call, key.band);
+    auto cached = m_dxByCall.constFind(call);
+    if (cached == m_dxByCall.cend()) {
+        if (m_dxByCall.size() >= kDXCacheLimit)
+            m_dxByCall.clear();
+        StationDX facts{m_dxcc.resolve(call), std::nullopt};
+        if (!facts.dx)
+            facts.area = m_dxcc.provisionalArea(call);
+        cached = m_dxByCall.insert(call, std::make_shared<const StationDX>(std::move(facts)));
+    }
+    return *cached;
 }
 
-QString App::dxAlertID(const Key &key, int need) const
+App::BandDX &App::bandDX(const Key &key) const
 {
-    const auto resolved = m_dxcc.resolve(key.call);
-    return key.call + u'|' + key.band + u'|' + QString::number(resolved ? resolved->entity.id : 0) + u'|'
-         + QString::number(need);
+    auto cached = m_dxByBand.find(key);
+    if (cached == m_dxByBand.end()) {
+        if (m_dxByBand.size() >= kDXCacheLimit)
+            m_dxByBand.clear();
+        cached = m_dxByBand.insert(key, BandDX{m_dxcc.needed(key.call, key.band), m_dxcc.workedOnBand(key.call, key.band)});
+    }
+    return *cached;
 }
+
 
 bool App::dxSoundOn() const
 {
@@ -144,11 +189,15 @@ bool App::dxSoundOn() const
 
 void App::dxccChanged()
 {
+    m_dxByCall.clear();
+    m_dxByBand.clear();
     // Stations already listed were seen with the old data: they never sound for the change.
     for (const Key &key : std::as_const(m_keys)) {
-        const int need = needed(key);
-        if (need >= 1)
-            m_dxAlerts.insert(dxAlertID(key, need));
+        BandDX &band = bandDX(key);
+        if (band.needed >= 1) {
+            m_dxAlerts.insert(DXAlert{key.call, key.band, stationDX(key.call)->entityID(), band.needed});
+            band.alerted = true;
+        }
     }
     emit rowsReloaded();
     refresh();
@@ -162,7 +211,7 @@ void App::readSpot(const std::optional<QJsonObject> &spot)
     if (accepted) {
         m_spotCounters.countAccepted();
         m_store.setRemote(accepted->key, accepted->report);
-        refresh();
+        requestRefresh();
     }
     updateMQTTDiagnostics(now);
 }

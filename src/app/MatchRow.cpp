@@ -61,19 +61,19 @@ QString them(const MatchRow &row)
 
 QString continent(const MatchRow &row)
 {
-    if (row.dx)
-        return row.dx->continent;
-    if (row.area)
-        return row.area->continent;
+    if (row.dx && row.dx->dx)
+        return row.dx->dx->continent;
+    if (row.dx && row.dx->area)
+        return row.dx->area->continent;
     return QStringLiteral("–");
 }
 
 std::optional<QString> entityName(const MatchRow &row)
 {
-    if (row.dx)
-        return row.dx->entity.name;
-    if (row.area)
-        return row.area->name;
+    if (row.dx && row.dx->dx)
+        return row.dx->dx->entity.name;
+    if (row.dx && row.dx->area)
+        return row.dx->area->name;
     return std::nullopt;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dxcc/DXCCStore.h"
+#include "StationDX.h"
 #include "matching/Key.h"
 #include "matching/MatchRowStyle.h"
 #include "matching/Report.h"
@@ -10,6 +10,7 @@
 #include <QLocale>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 namespace quorvel {
@@ -27,8 +28,7 @@ struct MatchRow final {
     Report local;                        // the station's latest decode
     std::optional<Report> remote;        // its reception report, when within the report age
     int needed = 0;                      // 0, 1 new band, 2 new country
-    std::optional<DXResult> dx;          // the resolved entity
-    std::optional<ProvisionalArea> area; // the CTY.DAT area when the entity list has none
+    std::shared_ptr<const StationDX> dx; // entity or CTY.DAT area; never null in a refreshed row
     std::optional<Maidenhead> locator;   // the station's locator (local, or a finer remote one)
     std::optional<double> distanceKm;    // from the own locator, when both are known
     bool newLocator = false;             // a known square not among the confirmed ones

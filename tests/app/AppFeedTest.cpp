@@ -43,7 +43,7 @@ protected:
     {
         QSignalSpy read(&h->app(), &App::datagramRead);
         ASSERT_TRUE(m_wsjtx.sendTo(datagram, "127.0.0.1", h->port()));
-        ASSERT_TRUE(waitUntil([&] { return read.count() > 0; }));
+        ASSERT_TRUE(waitUntil([&] { return read.count() > 0 && !h->app().refreshPending(); }));
     }
 
     // A reception report as PSK Reporter publishes it: sender call DL1ABC heard by receiver.

@@ -27,7 +27,8 @@ protected:
     {
         const qsizetype before = m_read.count();
         ASSERT_TRUE(from.sendTo(datagram, "127.0.0.1", h.port()));
-        ASSERT_TRUE(waitUntil([&] { return m_read.count() > before; })) << "datagram not read";
+        ASSERT_TRUE(waitUntil([&] { return m_read.count() > before && !h.app().refreshPending(); }))
+            << "datagram not read";
     }
 
     bool hasLocal(const Key &key) { return h.app().store().local().contains(key); }

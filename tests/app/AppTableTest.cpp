@@ -32,7 +32,8 @@ protected:
     {
         const qsizetype before = m_read.count();
         ASSERT_TRUE(wsjtx.sendTo(datagram, "127.0.0.1", h.port()));
-        ASSERT_TRUE(waitUntil([&] { return m_read.count() > before; })) << "datagram not read";
+        ASSERT_TRUE(waitUntil([&] { return m_read.count() > before && !h.app().refreshPending(); }))
+            << "datagram not read";
     }
 
     // A remote report of the station heard by us, as the live feed delivers it.
@@ -41,6 +42,7 @@ protected:
         const double time = secondsSinceEpoch(h.clock().now()) - ageSeconds;
         h.app().readSpot(QJsonObject{{"sc", "DL1ABC"}, {"rc", receiver}, {"b", band}, {"md", "FT8"},
                                      {"t_tx", time}, {"rp", -7}, {"rl", "FN42AB"}});
+        ASSERT_TRUE(waitUntil([&] { return !h.app().refreshPending(); }));
     }
 
     QStringList listedCalls()

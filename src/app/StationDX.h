@@ -1,0 +1,40 @@
+#pragma once
+
+#include "dxcc/DXCCStore.h"
+#include "dxcc/DXEntity.h"
+#include "matching/Key.h"
+
+#include <QHashFunctions>
+#include <QString>
+
+#include <optional>
+
+namespace quorvel {
+
+// What the DXCC data says about a callsign: its entity, or else the CTY.DAT area it lies in.
+// The core computes it once per call and shares it with every row of the station until the
+// DXCC data changes.
+struct StationDX final {
+    std::optional<DXResult> dx;
+    std::optional<ProvisionalArea> area;
+
+    qint64 entityID() const { return dx ? dx->entity.id : 0; }
+};
+
+// One DXCC alert: a station on a band, its entity and how new it is (1 new band, 2 new
+// country). An alert sounds once per such combination in a run.
+struct DXAlert final {
+    QString call;
+    QString band;
+    qint64 entity = 0;
+    int need = 0;
+
+    friend bool operator==(const DXAlert &, const DXAlert &) = default;
+};
+
+inline size_t qHash(const DXAlert &alert, size_t seed = 0)
+{
+    return qHashMulti(seed, alert.call, alert.band, alert.entity, alert.need);
+}
+
+} // namespace quorvel
