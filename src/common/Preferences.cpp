@@ -11,6 +11,9 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <cmath>
+#include <cstdio>
+
 namespace quorvel {
 
 Q_LOGGING_CATEGORY(lcPreferences, "quorvel.common.preferences")
@@ -28,31 +31,110 @@ QVariant dateVariant(Timestamp t)
     return QDateTime::fromMSecsSinceEpoch(millisSinceEpoch(t), Qt::UTC);
 }
 
-QJsonValue encode(const QVariant &value)
+// The file is written by hand rather than through QJsonDocument: a store that holds a log's
+// worked stations has a few hundred thousand texts, and every change rewrites the file.
+void appendJsonString(QByteArray &out, const QString &text)
+{
+    out += '"';
+    const QByteArray utf8 = text.toUtf8();
+    for (const char c : utf8) {
+        switch (c) {
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        default:
+            if (static_cast<unsigned char>(c) < 0x20) {
+                char escaped[8];
+                std::snprintf(escaped, sizeof escaped, "\\u%04x", unsigned(static_cast<unsigned char>(c)));
+                out += escaped;
+            } else {
+                out += c;
+            }
+        }
+    }
+    out += '"';
+}
+
+void appendValue(QByteArray &out, const QVariant &value, const QByteArray &indent)
 {
     switch (value.typeId()) {
     case QMetaType::Bool:
-        return QJsonObject{{"boolean", value.toBool()}};
+        out += value.toBool() ? "{\"boolean\": true}" : "{\"boolean\": false}";
+        return;
     case QMetaType::LongLong:
-        return QJsonObject{{"integer", value.toLongLong()}};
+        out += "{\"integer\": " + QByteArray::number(value.toLongLong()) + '}';
+        return;
     case QMetaType::Double:
-        return QJsonObject{{"real", value.toDouble()}};
+        out += "{\"real\": " + QByteArray::number(value.toDouble(), 'g', 17) + '}';
+        return;
     case QMetaType::QString:
-        return QJsonObject{{"text", value.toString()}};
+        out += "{\"text\": ";
+        appendJsonString(out, value.toString());
+        out += '}';
+        return;
     case QMetaType::QDateTime:
-        return QJsonObject{{"date", value.toDateTime().toUTC().toString(Qt::ISODateWithMs)}};
-    case QMetaType::QStringList:
-        return QJsonObject{{"texts", QJsonArray::fromStringList(value.toStringList())}};
+        out += "{\"date\": ";
+        appendJsonString(out, value.toDateTime().toUTC().toString(Qt::ISODateWithMs));
+        out += '}';
+        return;
+    case QMetaType::QStringList: {
+        const QStringList list = value.toStringList();
+        out += "{\"texts\": [";
+        for (qsizetype i = 0; i < list.size(); ++i) {
+            out += i ? ",\n" : "\n";
+            out += indent + "  ";
+            appendJsonString(out, list[i]);
+        }
+        out += list.isEmpty() ? "]}" : "\n" + indent + "]}";
+        return;
+    }
     case QMetaType::QVariantMap: {
-        QJsonObject members;
         const QVariantMap map = value.toMap();
-        for (auto it = map.begin(); it != map.end(); ++it)
-            members.insert(it.key(), encode(it.value()));
-        return QJsonObject{{"dictionary", members}};
+        out += "{\"dictionary\": {";
+        bool first = true;
+        for (auto it = map.begin(); it != map.end(); ++it) {
+            out += first ? "\n" : ",\n";
+            first = false;
+            out += indent + "  ";
+            appendJsonString(out, it.key());
+            out += ": ";
+            appendValue(out, it.value(), indent + "  ");
+        }
+        out += map.isEmpty() ? "}}" : "\n" + indent + "}}";
+        return;
     }
     default:
-        return QJsonValue(); // not a kind the store holds; callers never pass one
+        Q_UNREACHABLE(); // the setters store no other kind
     }
+}
+
+QByteArray encodeDocument(const QVariantMap &values)
+{
+    QByteArray out = "{\n  \"format\": ";
+    appendJsonString(out, kFormat);
+    out += ",\n  \"version\": " + QByteArray::number(kVersion) + ",\n  \"values\": {";
+    bool first = true;
+    for (auto it = values.begin(); it != values.end(); ++it) {
+        out += first ? "\n    " : ",\n    ";
+        first = false;
+        appendJsonString(out, it.key());
+        out += ": ";
+        appendValue(out, it.value(), "    ");
+    }
+    out += values.isEmpty() ? "}\n}\n" : "\n  }\n}\n";
+    return out;
 }
 
 std::optional<QVariant> decode(const QJsonValue &tagged)
@@ -223,7 +305,15 @@ std::optional<QVariantMap> Preferences::dictionary(const QString &key) const
 void Preferences::setText(const QString &key, const QString &value) { put(key, QVariant(value)); }
 void Preferences::setBoolean(const QString &key, bool value) { put(key, QVariant(value)); }
 void Preferences::setInteger(const QString &key, qint64 value) { put(key, QVariant(value)); }
-void Preferences::setReal(const QString &key, double value) { put(key, QVariant(value)); }
+void Preferences::setReal(const QString &key, double value)
+{
+    // JSON has no infinity or NaN; storing one would make the whole file unreadable.
+    if (!std::isfinite(value)) {
+        qCWarning(lcPreferences) << "Not storing the non-finite number" << value << "under" << key;
+        return;
+    }
+    put(key, QVariant(value));
+}
 void Preferences::setDate(const QString &key, Timestamp value) { put(key, dateVariant(value)); }
 void Preferences::setTexts(const QString &key, const QStringList &value) { put(key, QVariant(value)); }
 
@@ -240,9 +330,14 @@ void Preferences::setDictionary(const QString &key, const QVariantMap &value)
         case QMetaType::Short:
             member = QVariant(member.toLongLong());
             break;
+        case QMetaType::Double:
+            if (!std::isfinite(member.toDouble())) {
+                qCWarning(lcPreferences) << "Dropping dictionary member" << it.key() << "with a non-finite number";
+                continue;
+            }
+            break;
         case QMetaType::Bool:
         case QMetaType::LongLong:
-        case QMetaType::Double:
         case QMetaType::QString:
         case QMetaType::QDateTime:
         case QMetaType::QStringList:
@@ -270,19 +365,24 @@ void Preferences::put(const QString &key, QVariant value)
     save();
 }
 
+Preferences::Batch::~Batch()
+{
+    if (--m_preferences.m_batchDepth == 0 && m_preferences.m_unsaved)
+        m_preferences.save();
+}
+
 void Preferences::save()
 {
+    if (m_batchDepth > 0) {
+        m_unsaved = true;
+        return;
+    }
+    m_unsaved = false;
     if (!m_writable)
         return;
-    QJsonObject values;
-    for (auto it = m_values.begin(); it != m_values.end(); ++it)
-        values.insert(it.key(), encode(it.value()));
-    const QJsonObject root{{"format", kFormat}, {"version", kVersion}, {"values", values}};
-
     QDir().mkpath(QFileInfo(m_file).absolutePath());
     QSaveFile file(m_file);
-    if (file.open(QIODevice::WriteOnly) && file.write(QJsonDocument(root).toJson(QJsonDocument::Indented)) >= 0
-        && file.commit()) {
+    if (file.open(QIODevice::WriteOnly) && file.write(encodeDocument(m_values)) >= 0 && file.commit()) {
         m_saveError.clear();
         return;
     }

@@ -42,6 +42,19 @@ public:
     void setDictionary(const QString &key, const QVariantMap &value);
     void remove(const QString &key);
 
+    // While a batch lives, changes are read back at once as always but the file is written
+    // only once, when the outermost batch ends: for owners that change several keys together.
+    class Batch final {
+    public:
+        explicit Batch(Preferences &preferences) : m_preferences(preferences) { ++m_preferences.m_batchDepth; }
+        ~Batch();
+        Batch(const Batch &) = delete;
+        Batch &operator=(const Batch &) = delete;
+
+    private:
+        Preferences &m_preferences;
+    };
+
     const QString &file() const { return m_file; }
     // Where an unreadable earlier file was moved to at construction; empty when none was.
     const QString &setAsideFile() const { return m_setAsideFile; }
@@ -58,6 +71,8 @@ private:
     QString m_setAsideFile;
     QString m_saveError;
     bool m_writable = true; // false when an unreadable file could not be set aside
+    int m_batchDepth = 0;
+    bool m_unsaved = false; // changed during a batch
 };
 
 } // namespace quorvel

@@ -244,8 +244,8 @@ void DXCCStore::loadDatabase(const QString &bundledFile)
 
 void DXCCStore::save()
 {
-    // Every write saves the whole preferences file, so the worked list, by far the longest,
-    // goes last: on a first import the other writes then save a small file.
+    // One save of the preferences file for all the keys.
+    const Preferences::Batch batch(m_preferences);
     static const QSet<QString> none;
     static const QSet<QString> defaultBands = setOf(defaultEnabledBands());
     writeTexts(kLocatorsKey, m_confirmedLocators, none);
@@ -265,8 +265,7 @@ void DXCCStore::save()
 
 void DXCCStore::writeTexts(const QString &key, const QSet<QString> &values, const QSet<QString> &whenAbsent)
 {
-    // Each write saves the whole preferences file: skip those that would not change what the
-    // next start reads.
+    // Skip writes that would not change what the next start reads.
     if (!m_preferences.contains(key) && values == whenAbsent)
         return;
     const QStringList list = sorted(values);

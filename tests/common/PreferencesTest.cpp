@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <cmath>
+
 #include "support/Printers.h"
 
 #include <gtest/gtest.h>
@@ -125,4 +127,42 @@ TEST_F(PreferencesTest, ReadsAStoreWrittenByHand)
     EXPECT_EQ(p.integer("receiveMode"), 2);
     EXPECT_EQ(p.date("dxUpdated"), timestampFromMillis(1797402541934));
     EXPECT_EQ(p.dictionary("dailyWorkedLog")->value("entries").toStringList(), QStringList{"K1ABC|20m"});
+}
+
+TEST_F(PreferencesTest, ABatchWritesTheFileOnceAtItsEnd)
+{
+    Preferences p(file());
+    {
+        const Preferences::Batch outer(p);
+        p.setText("call", "DL1ABC");
+        {
+            const Preferences::Batch inner(p);
+            p.setInteger("remoteMinutes", 7);
+        }
+        EXPECT_EQ(p.text("call"), u"DL1ABC") << "read back at once";
+        EXPECT_FALSE(QFile::exists(file())) << "nothing written while the outer batch lives";
+    }
+    Preferences reread(file());
+    EXPECT_EQ(reread.text("call"), u"DL1ABC");
+    EXPECT_EQ(reread.integer("remoteMinutes"), 7);
+}
+
+TEST_F(PreferencesTest, KeepsEveryTextAndNestingExactly)
+{
+    const QString tricky = QString::fromUtf8("quote \" back \\ tab\t line\n cr\r bell\x07 ü € 😀 \u2028");
+    const QVariantMap nested{{"inner", QVariantMap{{"list", QStringList{tricky, ""}}}}, {"empty", QVariantMap()},
+                             {"when", QDateTime::fromMSecsSinceEpoch(1797402541934, Qt::UTC)}};
+    {
+        Preferences p(file());
+        p.setText(tricky, tricky);
+        p.setDictionary("nested", nested);
+        p.setReal("notANumber", std::nan(""));
+        p.setTexts("none", {});
+    }
+    Preferences p(file());
+    EXPECT_TRUE(p.setAsideFile().isEmpty()) << "the written file reads back";
+    EXPECT_EQ(p.text(tricky), tricky);
+    EXPECT_EQ(p.dictionary("nested"), nested);
+    EXPECT_FALSE(p.value("notANumber")) << "a non-finite number is not stored";
+    EXPECT_EQ(p.texts("none"), QStringList());
 }
