@@ -6,11 +6,10 @@
 #include "dxcc/ADIFReader.h"
 #include "radio/BandPlan.h"
 #include "radio/MessageText.h"
+#include "radio/TextRules.h"
 #include "udp/ReceiveSummary.h"
 #include "wsjtx/ReplyWire.h"
 #include "wsjtx/WireHeader.h"
-
-#include <QRegularExpression>
 
 #include <cmath>
 
@@ -22,18 +21,6 @@ constexpr quint32 kHeartbeatType = 0;
 // Decodes older than this, or further in the future than the tolerance, are only counted.
 constexpr Milliseconds kDecodeLifetime = seconds(45);
 constexpr Milliseconds kFutureTolerance = seconds(5);
-
-// A decimal number as ADIF's FREQ field writes it (MHz): digits with an optional point and
-// exponent, nothing around them.
-std::optional<double> parseDecimal(const QString &text)
-{
-    static const QRegularExpression decimal(QStringLiteral("\\A[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?\\z"));
-    if (!decimal.match(text).hasMatch())
-        return std::nullopt;
-    bool ok = false;
-    const double value = text.toDouble(&ok);
-    return ok ? std::optional<double>(value) : std::nullopt;
-}
 
 } // namespace
 

@@ -5,7 +5,6 @@
 #include <QVarLengthArray>
 
 #include <array>
-#include <charconv>
 #include <cmath>
 
 namespace quorvel {
@@ -27,55 +26,6 @@ bool isContinent(QStringView code)
     return false;
 }
 
-bool isDigit(char16_t c)
-{
-    return c >= u'0' && c <= u'9';
-}
-
-// A decimal number as CTY.DAT writes coordinates: an optional sign, digits with an optional
-// fraction, an optional exponent. Hexadecimal, "inf" and "nan" are not numbers here.
-std::optional<double> parseDecimal(QStringView text)
-{
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    if (i < n && (text[i] == u'+' || text[i] == u'-'))
-        ++i;
-    const qsizetype mantissaStart = i;
-    qsizetype digits = 0;
-    while (i < n && isDigit(text[i].unicode()))
-        ++i, ++digits;
-    if (i < n && text[i] == u'.') {
-        ++i;
-        while (i < n && isDigit(text[i].unicode()))
-            ++i, ++digits;
-    }
-    if (digits == 0 || (i - mantissaStart) > 64)
-        return std::nullopt;
-    if (i < n && (text[i] == u'e' || text[i] == u'E')) {
-        ++i;
-        if (i < n && (text[i] == u'+' || text[i] == u'-'))
-            ++i;
-        const qsizetype exponentStart = i;
-        while (i < n && isDigit(text[i].unicode()))
-            ++i;
-        if (i == exponentStart)
-            return std::nullopt;
-    }
-    if (i != n || n > 96)
-        return std::nullopt;
-
-    // from_chars takes no "+" sign; everything left is ASCII.
-    std::array<char, 96> ascii{};
-    const qsizetype from = text[0] == u'+' ? 1 : 0;
-    for (qsizetype k = from; k < n; ++k)
-        ascii[std::size_t(k - from)] = char(text[k].unicode());
-    double value = 0;
-    const char *end = ascii.data() + (n - from);
-    const auto [stop, error] = std::from_chars(ascii.data(), end, value, std::chars_format::general);
-    if (error != std::errc() || stop != end)
-        return std::nullopt;
-    return value;
-}
 
 // Everything of an alias before its first override: (CQ) [ITU] {continent} <lat/lon> ~offset~.
 QStringView aliasBase(QStringView alias)

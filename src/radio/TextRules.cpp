@@ -1,5 +1,8 @@
 #include "TextRules.h"
 
+#include <array>
+#include <charconv>
+
 namespace quorvel {
 
 QStringView trimmedView(QStringView text)
@@ -183,6 +186,62 @@ std::optional<quint64> parseUnsigned(QStringView text, quint64 max)
         value = value * 10 + digit;
     }
     if (negative && value != 0)
+        return std::nullopt;
+    return value;
+}
+
+} // namespace quorvel
+
+namespace quorvel {
+
+namespace {
+
+bool isAsciiDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+} // namespace
+
+std::optional<double> parseDecimal(QStringView text)
+{
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    if (i < n && (text[i] == u'+' || text[i] == u'-'))
+        ++i;
+    const qsizetype mantissaStart = i;
+    qsizetype digits = 0;
+    while (i < n && isAsciiDigit(text[i]))
+        ++i, ++digits;
+    if (i < n && text[i] == u'.') {
+        ++i;
+        while (i < n && isAsciiDigit(text[i]))
+            ++i, ++digits;
+    }
+    if (digits == 0 || (i - mantissaStart) > 64)
+        return std::nullopt;
+    if (i < n && (text[i] == u'e' || text[i] == u'E')) {
+        ++i;
+        if (i < n && (text[i] == u'+' || text[i] == u'-'))
+            ++i;
+        const qsizetype exponentStart = i;
+        while (i < n && isAsciiDigit(text[i]))
+            ++i;
+        if (i == exponentStart)
+            return std::nullopt;
+    }
+    if (i != n || n > 96)
+        return std::nullopt;
+
+    // from_chars takes no "+" sign; everything left is ASCII.
+    std::array<char, 96> ascii{};
+    const qsizetype from = text[0] == u'+' ? 1 : 0;
+    for (qsizetype k = from; k < n; ++k)
+        ascii[std::size_t(k - from)] = char(text[k].unicode());
+    double value = 0;
+    const char *end = ascii.data() + (n - from);
+    const auto [stop, error] = std::from_chars(ascii.data(), end, value, std::chars_format::general);
+    if (error != std::errc() || stop != end)
         return std::nullopt;
     return value;
 }

@@ -48,4 +48,9 @@ namespace quorvel {
 // (no blanks). A minus sign is accepted only for zero ("-0", "-00"); values above max fail.
 std::optional<quint64> parseUnsigned(QStringView text, quint64 max = std::numeric_limits<quint64>::max());
 
+// A plain decimal number as CTY.DAT coordinates and ADIF frequencies are written: an optional
+// sign, digits with an optional fraction, an optional exponent, nothing around them.
+// Hexadecimal, "inf" and "nan" are not numbers here.
+std::optional<double> parseDecimal(QStringView text);
+
 } // namespace quorvel

@@ -91,3 +91,21 @@ TEST(TextRules, ParsesUnsignedDecimalNumbers)
     EXPECT_EQ(parseUnsigned(u"65535", 65535), 65535u);
     EXPECT_EQ(parseUnsigned(u"65536", 65535), std::nullopt);
 }
+
+TEST(TextRules, ParsesPlainDecimalNumbersOnly)
+{
+    struct Case {
+        const char16_t *text;
+        std::optional<double> expected;
+    };
+    const Case cases[] = {
+        {u"14.0745", 14.0745}, {u"-10.00", -10.0}, {u"+52", 52.0},      {u".5", 0.5}, {u"5.", 5.0},
+        {u"1e3", 1000.0},      {u"1E-3", 0.001},   {u"1e", std::nullopt}, {u" 1", std::nullopt}, {u"1 ", std::nullopt},
+        {u"0x1p3", std::nullopt}, {u"inf", std::nullopt}, {u"nan", std::nullopt}, {u"", std::nullopt},
+        {u"-", std::nullopt},  {u"1.2.3", std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.text).toStdString());
+        EXPECT_EQ(parseDecimal(c.text), c.expected);
+    }
+}
