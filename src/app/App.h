@@ -150,7 +150,6 @@ signals:
     void refreshed();              // the rows and status lines are up to date
 
 private:
-    void stopReceiving();
     // summary: where the receive-log summary grows, or null while the log is off.
     void statusMessage(const UDPMessage::Status &status, const QString &session, QString *summary);
     bool decodeMessage(const Decode &decode, const UDPPeer &peer, const QString &session, QString *summary);

@@ -35,9 +35,8 @@ void App::readUDP(const QByteArray &datagram, const UDPPeer &peer)
 {
     const Timestamp now = m_clock.now();
     // The summary is only built for the receive log, and only while it writes.
-    const bool logging = m_udpLog.enabled() && !m_udpLog.directory().isEmpty();
     QString summary;
-    QString *logSummary = logging ? &summary : nullptr;
+    QString *logSummary = m_udpLog.writing() ? &summary : nullptr;
 
     const auto header = WireHeader::read(datagram);
     if (!header) {
@@ -231,7 +230,7 @@ void App::rememberLoggedQSO(const QString &call, const QString &band)
 void App::recordLog(const QByteArray &datagram, const UDPPeer &peer, const QString &summary, Timestamp received)
 {
     // Every datagram ends here, whatever became of it.
-    if (m_udpLog.enabled() && !m_udpLog.directory().isEmpty())
+    if (m_udpLog.writing())
         m_udpLog.record(datagram, peer.identifier(), summary, received);
     emit datagramRead();
 }

@@ -93,7 +93,7 @@ void UDPDailyLog::configure(bool enabled, const QString &directory)
 
 void UDPDailyLog::record(const QByteArray &datagram, const QString &peer, const QString &summary, Timestamp received)
 {
-    if (!m_enabled || m_directory.isEmpty())
+    if (!writing())
         return;
     QMetaObject::invokeMethod(
         m_worker,

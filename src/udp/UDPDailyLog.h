@@ -45,6 +45,8 @@ public:
     std::function<void(const QString &message)> onError;
 
     bool enabled() const { return m_enabled; }
+    // Whether record writes anything: switched on and a folder chosen.
+    bool writing() const { return m_enabled && !m_directory.isEmpty(); }
     const QString &directory() const { return m_directory; }
 
     // What the status line shows when the log cannot be written.
