@@ -62,8 +62,7 @@ public:
 private:
     QByteArray decode(const QString &message, int snr) const
     {
-        const qint64 ofDay = millisSinceEpoch(m_clock.now()) % 86'400'000;
-        return test::decodeDatagram({.timeMillis = quint32(ofDay), .snr = snr, .message = message});
+        return test::decodeDatagram({.timeMillis = test::millisOfDay(m_clock.now()), .snr = snr, .message = message});
     }
 
     QTemporaryDir m_dir;

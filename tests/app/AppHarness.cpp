@@ -56,9 +56,8 @@ bool AppHarness::startAs(const QString &call, quint16 port, SettingsControls con
 
 QByteArray AppHarness::decode(const QString &message, int snr, int ageSeconds, const QString &id) const
 {
-    const qint64 millis = millisSinceEpoch(m_clock.now()) - qint64(ageSeconds) * 1000;
-    const qint64 ofDay = ((millis % 86'400'000) + 86'400'000) % 86'400'000;
-    return decodeDatagram({.timeMillis = quint32(ofDay), .snr = snr, .message = message}, id);
+    const quint32 stamp = millisOfDay(m_clock.now() - std::chrono::seconds(ageSeconds));
+    return decodeDatagram({.timeMillis = stamp, .snr = snr, .message = message}, id);
 }
 
 } // namespace quorvel::test

@@ -62,6 +62,12 @@ QByteArray decodeDatagram(const DecodeFields &f, const QString &id, quint32 sche
     return b;
 }
 
+quint32 millisOfDay(Timestamp time)
+{
+    constexpr qint64 day = 86'400'000;
+    return quint32(((millisSinceEpoch(time) % day) + day) % day);
+}
+
 QByteArray statusDatagram(quint64 dialFrequency, const QString &mode, const QString &id, quint32 schema)
 {
     return DatagramBuilder(1, id, schema).u64(dialFrequency).text(mode);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "radio/Time.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -48,6 +50,8 @@ struct DecodeFields {
 };
 
 QByteArray decodeDatagram(const DecodeFields &fields, const QString &id = QStringLiteral("WSJT-X"), quint32 schema = 2);
+// The milliseconds since midnight UTC of a moment, as a Decode carries its time.
+quint32 millisOfDay(Timestamp time);
 // A Status message that stops after the mode text (JTDX and WSJT-X send many more fields).
 QByteArray statusDatagram(quint64 dialFrequency, const QString &mode, const QString &id = QStringLiteral("WSJT-X"),
                           quint32 schema = 2);

@@ -3,13 +3,11 @@
 #include "support/TestCertificates.h"
 
 #include <QDateTime>
-#include <QDeadlineTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include <csignal>
 
 #include "support/Printers.h"
 
@@ -33,20 +31,6 @@ QString spotTopic(const char *sender, const char *receiver)
     return QStringLiteral("pskr/filter/v2/17m/FT8/%1/%2/IO91FM/FN20GE/223/291").arg(sender, receiver);
 }
 
-// The next count JSON lines a running tool prints (fewer on time-out).
-QList<QJsonObject> readLines(QProcess &tool, int count)
-{
-    QList<QJsonObject> lines;
-    const QDeadlineTimer deadline(20000);
-    while (lines.size() < count && !deadline.hasExpired()) {
-        while (tool.canReadLine() && lines.size() < count)
-            lines.append(QJsonDocument::fromJson(tool.readLine()).object());
-        if (lines.size() < count)
-            tool.waitForReadyRead(100);
-    }
-    return lines;
-}
-
 QJsonObject state(const char *german, const char *english, bool live)
 {
     return {{"state", QString::fromUtf8(german)}, {"english", QString::fromUtf8(english)}, {"live", live}};
@@ -63,7 +47,7 @@ TEST(ToolSpots, WatchesTheOwnCallsReportsUntilCtrlC)
     QProcess tool;
     tool.start(QStringLiteral(QUORVEL_TOOL), {"spots", "--call", " g6ees ", "--host", "127.0.0.1", "--port",
                                               QString::number(broker.webSocketPort()), "--ca", certificates.caFile()});
-    const QList<QJsonObject> states = readLines(tool, 2);
+    const QList<QJsonObject> states = readJsonLines(tool, 2);
     ASSERT_EQ(states.size(), 2) << tool.readAllStandardError().toStdString();
     EXPECT_EQ(states[0], state("PSK Reporter: verbinde …", "PSK Reporter: connecting …", false));
     EXPECT_EQ(states[1], state("PSK Reporter: live verbunden", "PSK Reporter: connected live", true));
@@ -71,7 +55,7 @@ TEST(ToolSpots, WatchesTheOwnCallsReportsUntilCtrlC)
     ASSERT_TRUE(broker.publish(spotTopic("G6EES", "KB3Z"), spotPayload("G6EES", "kb3z", 75)));
     ASSERT_TRUE(broker.publish(spotTopic("G6EES", "KB3Z"), spotPayload("G6EES", "KB3Z", 900)));
     ASSERT_TRUE(broker.publish(spotTopic("G6EES", "KB3Z"), "no json"));
-    const QList<QJsonObject> spots = readLines(tool, 3);
+    const QList<QJsonObject> spots = readJsonLines(tool, 3);
     ASSERT_EQ(spots.size(), 3);
 
     const QJsonObject &accepted = spots[0];
@@ -90,10 +74,7 @@ TEST(ToolSpots, WatchesTheOwnCallsReportsUntilCtrlC)
     EXPECT_TRUE(spots[2]["spot"].isNull());
     EXPECT_EQ(spots[2]["reason"], "payload is not a JSON object");
 
-    ::kill(pid_t(tool.processId()), SIGINT);
-    ASSERT_TRUE(tool.waitForFinished(10000));
-    EXPECT_EQ(tool.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(tool.exitCode(), 0);
+    EXPECT_EQ(interrupt(tool), 0);
 }
 
 TEST(ToolSpots, ExplainsBadArguments)

@@ -45,8 +45,8 @@ protected:
 
     QByteArray decode(const QString &message) const
     {
-        const qint64 millis = QDateTime::currentMSecsSinceEpoch() % 86'400'000;
-        return decodeDatagram({.timeMillis = quint32(millis), .snr = -11, .message = message});
+        const quint32 now = millisOfDay(timestampFromMillis(QDateTime::currentMSecsSinceEpoch()));
+        return decodeDatagram({.timeMillis = now, .snr = -11, .message = message});
     }
 
     static QJsonObject rowOf(const QJsonObject &line, const QString &call)

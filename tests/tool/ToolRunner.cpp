@@ -28,6 +28,19 @@ ToolResult runTool(const QStringList &args, const QByteArray &input)
             process.readAllStandardError()};
 }
 
+QList<QJsonObject> readJsonLines(QProcess &tool, int count, std::chrono::milliseconds timeout)
+{
+    QList<QJsonObject> lines;
+    const QDeadlineTimer deadline(timeout);
+    while (lines.size() < count && !deadline.hasExpired()) {
+        while (tool.canReadLine() && lines.size() < count)
+            lines.append(QJsonDocument::fromJson(tool.readLine()).object());
+        if (lines.size() < count)
+            tool.waitForReadyRead(50);
+    }
+    return lines;
+}
+
 QJsonObject waitForJsonLine(QProcess &tool, const std::function<bool(const QJsonObject &)> &condition,
                             std::chrono::milliseconds timeout)
 {

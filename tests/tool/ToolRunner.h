@@ -23,6 +23,8 @@ struct ToolResult {
 // Runs quorvel-tool with the arguments and the given standard input, and waits for it.
 ToolResult runTool(const QStringList &args, const QByteArray &input = {});
 
+// The next count JSON lines a running tool prints (fewer on time-out).
+QList<QJsonObject> readJsonLines(QProcess &tool, int count, std::chrono::milliseconds timeout = std::chrono::seconds(20));
 // Reads the JSON lines a running tool prints until one satisfies the condition, and gives it;
 // an empty object when none does within the time-out.
 QJsonObject waitForJsonLine(QProcess &tool, const std::function<bool(const QJsonObject &)> &condition,

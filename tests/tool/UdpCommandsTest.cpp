@@ -13,7 +13,6 @@
 #include <QTemporaryDir>
 
 #include <cerrno>
-#include <csignal>
 
 #include "support/Printers.h"
 
@@ -55,27 +54,10 @@ public:
     }
 
     // The next count JSON lines of standard output (fewer on time-out).
-    QList<QJsonObject> awaitLines(int count)
-    {
-        const QDeadlineTimer deadline(10000);
-        QList<QJsonObject> lines;
-        while (lines.size() < count && !deadline.hasExpired()) {
-            if (!m_process.canReadLine() && !m_process.waitForReadyRead(50))
-                continue;
-            while (m_process.canReadLine() && lines.size() < count)
-                lines.append(QJsonDocument::fromJson(m_process.readLine()).object());
-        }
-        return lines;
-    }
+    QList<QJsonObject> awaitLines(int count) { return readJsonLines(m_process, count, std::chrono::seconds(10)); }
 
     // Ctrl-C, then the exit status of a clean end (−1 otherwise).
-    int interrupt()
-    {
-        ::kill(pid_t(m_process.processId()), SIGINT);
-        if (!m_process.waitForFinished(10000) || m_process.exitStatus() != QProcess::NormalExit)
-            return -1;
-        return m_process.exitCode();
-    }
+    int interrupt() { return quorvel::test::interrupt(m_process); }
 
     QProcess &process() { return m_process; }
 
