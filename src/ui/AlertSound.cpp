@@ -1,0 +1,34 @@
+#include "AlertSound.h"
+
+#include "UiLogging.h"
+
+#include <QAudioDevice>
+#include <QMediaDevices>
+
+namespace quorvel {
+
+AlertSound::AlertSound(QObject *parent) : QObject(parent)
+{
+    m_effect.setSource(QUrl(QStringLiteral("qrc:/ui/sounds/alert.wav")));
+    m_effect.setVolume(0.6f);
+}
+
+bool AlertSound::available()
+{
+    if (!QMediaDevices::defaultAudioOutput().isNull() && m_effect.status() != QSoundEffect::Error)
+        return true;
+    if (!m_reportedSilence) {
+        m_reportedSilence = true;
+        qCInfo(lcUi) << "No audio output: DXCC alerts are silent";
+    }
+    return false;
+}
+
+void AlertSound::play()
+{
+    ++m_played;
+    if (available())
+        m_effect.play();
+}
+
+} // namespace quorvel
