@@ -55,8 +55,11 @@ void CallingHeaderView::paintSection(QPainter *painter, const QRect &rect, int l
     option.rect = rect;
     const QString title = option.text;
     option.text.clear();
+    // The style leaves its clip behind: the background and the title get a painter state each.
     painter->save();
     style()->drawControl(QStyle::CE_Header, &option, painter, this);
+    painter->restore();
+    painter->save();
     const QRect lowered(rect.left(), rect.top() + kTitleDrop, rect.width(), std::max(1, rect.height() - kTitleDrop));
     painter->setPen(palette().color(QPalette::ButtonText));
     painter->setFont(font());
