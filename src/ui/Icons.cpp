@@ -1,9 +1,11 @@
 #include "Icons.h"
 
 #include <QFile>
-#include <QHash>
 #include <QPainter>
 #include <QSvgRenderer>
+
+#include <map>
+#include <tuple>
 
 namespace quorvel::Icons {
 
@@ -52,21 +54,18 @@ QImage render(const QString &file, QSize size, qreal devicePixelRatio)
 
 QPixmap symbol(Symbol symbol, const QColor &tint, QSize size, qreal devicePixelRatio)
 {
-    static QHash<QString, QPixmap> cache;
-    const QString key = QStringLiteral("%1|%2|%3x%4|%5")
-                            .arg(int(symbol))
-                            .arg(tint.name(QColor::HexArgb))
-                            .arg(size.width())
-                            .arg(size.height())
-                            .arg(devicePixelRatio);
-    if (const auto found = cache.constFind(key); found != cache.cend())
-        return *found;
+    // Painted buttons ask for their symbol in every repaint of the table.
+    using Key = std::tuple<int, QRgb, int, int, qreal>;
+    static std::map<Key, QPixmap> cache;
+    const Key key{int(symbol), tint.rgba(), size.width(), size.height(), devicePixelRatio};
+    if (const auto found = cache.find(key); found != cache.end())
+        return found->second;
     QImage image = render(resource(symbol), size, devicePixelRatio);
     QPainter painter(&image);
     painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
     painter.fillRect(QRectF(QPointF(), QSizeF(image.size()) / devicePixelRatio), tint);
     painter.end();
-    return *cache.insert(key, QPixmap::fromImage(image));
+    return cache.emplace(key, QPixmap::fromImage(image)).first->second;
 }
 
 QIcon icon(Symbol which, const QColor &tint)
@@ -80,7 +79,12 @@ QIcon icon(Symbol which, const QColor &tint)
 
 QPixmap callbookLogo(QSize size, qreal devicePixelRatio)
 {
-    return QPixmap::fromImage(render(QStringLiteral(":/ui/icons/callbook.svg"), size, devicePixelRatio));
+    static std::map<std::tuple<int, int, qreal>, QPixmap> cache;
+    const std::tuple<int, int, qreal> key{size.width(), size.height(), devicePixelRatio};
+    if (const auto found = cache.find(key); found != cache.end())
+        return found->second;
+    const QPixmap logo = QPixmap::fromImage(render(QStringLiteral(":/ui/icons/callbook.svg"), size, devicePixelRatio));
+    return cache.emplace(key, logo).first->second;
 }
 
 QIcon applicationIcon()

@@ -21,25 +21,38 @@ constexpr int kCallSpacing = 6;
 // A flag fills this part of the largest size that fits its cell.
 constexpr qreal kFlagShare = 0.8;
 
-QFont callFont()
+// Fonts are made once: a table repaint asks for them in every cell.
+const QFont &callFont()
 {
-    return Theme::font(12, QFont::DemiBold, true);
+    static const QFont font = Theme::font(12, QFont::DemiBold, true);
+    return font;
 }
 
-QFont textFont(MatchColumn column)
+const QFont &badgeFont()
 {
-    switch (column) {
-    case MatchColumn::activity:
-        return Theme::font(14);
-    case MatchColumn::continent:
-        return Theme::font(12);
-    case MatchColumn::distance: {
+    static const QFont font = Theme::font(12, QFont::DemiBold);
+    return font;
+}
+
+const QFont &textFont(MatchColumn column)
+{
+    static const QFont activity = Theme::font(14);
+    static const QFont continent = Theme::font(12);
+    static const QFont link = [] {
         QFont font = Theme::font(12);
         font.setUnderline(true);
         return font;
-    }
+    }();
+    static const QFont fixed = Theme::font(12, QFont::Normal, true);
+    switch (column) {
+    case MatchColumn::activity:
+        return activity;
+    case MatchColumn::continent:
+        return continent;
+    case MatchColumn::distance:
+        return link;
     default:
-        return Theme::font(12, QFont::Normal, true);
+        return fixed;
     }
 }
 
@@ -128,11 +141,10 @@ void MatchCellDelegate::paintCall(QPainter *painter, const QRect &cell, const QM
     const QVariant badge = index.data(MatchTableModel::BadgeColorRole);
     if (!badge.isValid())
         return;
-    const QFont badgeFont = Theme::font(12, QFont::DemiBold);
     const QRect badgeArea = area.adjusted(metrics.horizontalAdvance(shown) + kCallSpacing, 0, 0, 0);
     if (badgeArea.width() <= 0)
         return;
-    painter->setFont(badgeFont);
+    painter->setFont(badgeFont());
     painter->setPen(badge.value<QColor>());
     painter->drawText(badgeArea, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("\u25CF"));
 }
