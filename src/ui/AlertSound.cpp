@@ -7,15 +7,16 @@
 
 namespace quorvel {
 
-AlertSound::AlertSound(QObject *parent) : QObject(parent)
-{
-    m_effect.setSource(QUrl(QStringLiteral("qrc:/ui/sounds/alert.wav")));
-    m_effect.setVolume(0.6f);
-}
+AlertSound::AlertSound(QObject *parent) : QObject(parent) {}
 
 bool AlertSound::available()
 {
-    if (!QMediaDevices::defaultAudioOutput().isNull() && m_effect.status() != QSoundEffect::Error)
+    if (!m_effect && !QMediaDevices::defaultAudioOutput().isNull()) {
+        m_effect = std::make_unique<QSoundEffect>();
+        m_effect->setSource(QUrl(QStringLiteral("qrc:/ui/sounds/alert.wav")));
+        m_effect->setVolume(0.6f);
+    }
+    if (m_effect && m_effect->status() != QSoundEffect::Error)
         return true;
     if (!m_reportedSilence) {
         m_reportedSilence = true;
@@ -28,7 +29,7 @@ void AlertSound::play()
 {
     ++m_played;
     if (available())
-        m_effect.play();
+        m_effect->play();
 }
 
 } // namespace quorvel

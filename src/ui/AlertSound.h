@@ -3,10 +3,13 @@
 #include <QObject>
 #include <QSoundEffect>
 
+#include <memory>
+
 namespace quorvel {
 
-// The DXCC alert: a short, soft sound of our own. Without an audio output the program stays
-// silent and says so once in the log.
+// The DXCC alert: a short, soft sound of our own. The audio output is opened at the first
+// alert, not at launch. Without an audio output the program stays silent and says so once in
+// the log.
 class AlertSound final : public QObject {
     Q_OBJECT
 public:
@@ -18,7 +21,7 @@ public:
 private:
     bool available();
 
-    QSoundEffect m_effect;
+    std::unique_ptr<QSoundEffect> m_effect;
     int m_played = 0;
     bool m_reportedSilence = false;
 };

@@ -62,6 +62,8 @@ Desktop::Desktop(App &app, Preferences &preferences, QObject *parent)
     m_main->language()->setCurrentIndex(UIStrings::english() ? 1 : 0);
     buildMenu();
     bindTable();
+    // The DXCC window is not part of the program yet; its button shows where it will open.
+    m_settings->dxccButton()->setEnabled(false);
 
     connect(m_main->language(), &QComboBox::activated, this, &Desktop::changeLanguage);
     connect(m_main->settingsButton(), &QToolButton::clicked, this, &Desktop::openSettings);

@@ -145,6 +145,7 @@ TEST_F(MatchTableTest, BadgesMarkWhatIsNew)
     send(h.decode("CQ JA1ABC PM95"));
     spot("JA1ABC");
     EXPECT_EQ(cell("JA1ABC", MatchColumn::call, Qt::ToolTipRole), u"Neues DXCC-Gebiet");
+    EXPECT_EQ(desktop().alertSound().played(), 1) << "a new country sounds the alert";
     const qint64 japan = h.app().dxcc().resolve(u"JA1ABC")->entity.id;
     h.app().dxcc().set(japan, u"40m", true);
     EXPECT_EQ(cell("JA1ABC", MatchColumn::call, Qt::ToolTipRole), u"Auf diesem Band neu");

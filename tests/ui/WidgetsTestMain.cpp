@@ -1,5 +1,5 @@
-// main() for the window tests: a QApplication on whatever platform QT_QPA_PLATFORM names
-// (offscreen in CI).
+// main() for the window tests: a QApplication on the offscreen platform unless QT_QPA_PLATFORM
+// names another (a developer may watch them on a display).
 
 #include <QApplication>
 
@@ -7,6 +7,8 @@
 
 int main(int argc, char **argv)
 {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quorvel"));
     ::testing::InitGoogleTest(&argc, argv);
