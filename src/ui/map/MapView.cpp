@@ -82,8 +82,8 @@ QRectF boundsOf(const QList<QPolygonF> &pieces)
 
 } // namespace
 
-MapView::MapView(const WorldOutline &outline, MapTiles *tiles, const Clock &clock, QWidget *parent)
-    : QWidget(parent), m_outline(outline), m_tiles(tiles), m_clock(clock), m_attribution(new QLabel(this))
+MapView::MapView(const WorldOutline &outline, std::shared_ptr<MapTiles> tiles, const Clock &clock, QWidget *parent)
+    : QWidget(parent), m_outline(outline), m_tiles(std::move(tiles)), m_clock(clock), m_attribution(new QLabel(this))
 {
     setAccessibleName(MapTexts::mapName());
     setFocusPolicy(Qt::StrongFocus);
@@ -97,7 +97,7 @@ MapView::MapView(const WorldOutline &outline, MapTiles *tiles, const Clock &cloc
     m_attribution->setStyleSheet(QStringLiteral("background: rgba(255,255,255,190); color: #333; padding: 1px 4px;"));
     m_attribution->hide();
     if (m_tiles)
-        connect(m_tiles, &MapTiles::tileArrived, this, qOverload<>(&QWidget::update));
+        connect(m_tiles.get(), &MapTiles::tileArrived, this, qOverload<>(&QWidget::update));
 
     m_nightSide = SunPosition::nightSide(m_clock.now());
     m_grayline.setInterval(kGraylineInterval);
@@ -301,8 +301,9 @@ void MapView::paintEvent(QPaintEvent *)
     const QList<double> copies = worldCopies(area.left() - kWorldSize, area.right() + kWorldSize);
     QPolygonF buffer;
 
-    // Land: every ring that reaches into the view, as one path so that lakes stay open.
-    painter.setRenderHint(QPainter::Antialiasing);
+    // Land: every ring that reaches into the view, as one path so that lakes stay open. Filled
+    // without antialiasing, which costs half of a frame otherwise; the antialiased coast drawn
+    // over its edge hides the steps.
     QPainterPath land;
     land.setFillRule(Qt::OddEvenFill);
     for (const double offset : copies) {
@@ -318,6 +319,7 @@ void MapView::paintEvent(QPaintEvent *)
     painter.fillPath(land, kLand);
 
     paintTiles(painter, area);
+    painter.setRenderHint(QPainter::Antialiasing);
 
     const auto strokeLines = [&](const QList<WorldOutline::Line> &lines, const QColor &colour) {
         painter.setPen(QPen(colour, 1));
@@ -384,7 +386,10 @@ void MapView::paintEvent(QPaintEvent *)
                                               subtitleMetrics.horizontalAdvance(marker.subtitle));
             const double textHeight =
                 titleMetrics.height() + (marker.subtitle.isEmpty() ? 0 : subtitleMetrics.height());
-            const QRectF box(at.x() - textWidth / 2 - 4, at.y() + kMarkerRadius + 3, textWidth + 8, textHeight + 2);
+            // Below the point, moved sideways to stay inside the map near its edges.
+            QRectF box(at.x() - textWidth / 2 - 4, at.y() + kMarkerRadius + 3, textWidth + 8, textHeight + 2);
+            if (box.width() < width() && at.x() > 0 && at.x() < width())
+                box.moveLeft(std::clamp(box.left(), 2.0, width() - box.width() - 2));
             painter.setPen(Qt::NoPen);
             painter.setBrush(QColor(255, 255, 255, 210));
             painter.drawRoundedRect(box, 4, 4);

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 
 class QLabel;
@@ -36,7 +37,8 @@ public:
     };
 
     // tiles may be null (outline only); clock gives the moment of the grayline.
-    MapView(const WorldOutline &outline, MapTiles *tiles, const Clock &clock, QWidget *parent = nullptr);
+    MapView(const WorldOutline &outline, std::shared_ptr<MapTiles> tiles, const Clock &clock,
+            QWidget *parent = nullptr);
 
     void addMarker(const Marker &marker);
     // A line of projected vertices in pieces; x may run past the edges of the world.
@@ -84,7 +86,7 @@ private:
     void paintTiles(QPainter &painter, const QRectF &area);
 
     const WorldOutline &m_outline;
-    MapTiles *m_tiles;
+    std::shared_ptr<MapTiles> m_tiles;
     const Clock &m_clock;
     QList<Marker> m_markers;
     QList<Line> m_lines;

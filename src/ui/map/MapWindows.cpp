@@ -45,15 +45,15 @@ MapWindows::~MapWindows()
     delete m_areaMapWindow;
 }
 
-MapTiles *MapWindows::tiles()
+std::shared_ptr<MapTiles> MapWindows::tiles()
 {
     // Read at every opening, so a changed setting counts from the next map on.
     const QString url = m_preferences.text(QStringLiteral("mapTileURL")).value_or(MapTiles::kDefaultURL).trimmed();
     if (!m_tiles || url != m_tilesURL) {
-        m_tiles = std::make_unique<MapTiles>(url, m_app.transport().trust(), m_cacheDirectory);
+        m_tiles = std::make_shared<MapTiles>(url, m_app.transport().trust(), m_cacheDirectory);
         m_tilesURL = url;
     }
-    return m_tiles->enabled() ? m_tiles.get() : nullptr;
+    return m_tiles->enabled() ? m_tiles : nullptr;
 }
 
 void MapWindows::replace(QPointer<MapWindow> &slot, MapWindow *window)

@@ -42,14 +42,15 @@ public slots:
     void openAreaMap(const quorvel::Key &station);
 
 private:
-    MapTiles *tiles();
+    // The tiles of the current setting; a window keeps the ones it opened with.
+    std::shared_ptr<MapTiles> tiles();
     void replace(QPointer<MapWindow> &slot, MapWindow *window);
 
     App &m_app;
     Preferences &m_preferences;
     QString m_cacheDirectory;
     const Clock &m_clock;
-    std::unique_ptr<MapTiles> m_tiles;
+    std::shared_ptr<MapTiles> m_tiles;
     QString m_tilesURL;
     QPointer<MapWindow> m_pathWindow;
     QPointer<MapWindow> m_areaMapWindow;

@@ -165,7 +165,16 @@ std::optional<WorldOutline> WorldOutline::read(QByteArrayView bytes)
         }
         if (ring.longitudes.size() < 3)
             continue;
-        outline.m_land.append(projected(ring, 0, ring.longitudes.size()));
+        Line land = projected(ring, 0, ring.longitudes.size());
+        // Antarctica goes once round the world: its ring ends a whole world away from where it
+        // began. Close it along the bottom edge of the map (the top for a ring in the north).
+        if (std::abs(land.points.last().x() - land.points.first().x()) > WebMercator::kWorldSize / 2) {
+            const double edge = land.bounds.center().y() > WebMercator::kWorldSize / 2 ? WebMercator::kWorldSize : 0.0;
+            land.points.append({land.points.last().x(), edge});
+            land.points.append({land.points.first().x(), edge});
+            land.bounds = land.points.boundingRect();
+        }
+        outline.m_land.append(std::move(land));
         size_t start = 0;
         for (size_t i = 0; i + 1 < ring.longitudes.size(); ++i) {
             if (isCut(ring, i)) {

@@ -356,9 +356,9 @@ TEST_F(MapWindowsTest, AreaMapShowsTheEntityCentreOrNothing)
     ASSERT_EQ(germany->view().markers().size(), 1);
     EXPECT_EQ(germany->view().markers()[0].title, QStringLiteral("Fed. Rep. of Germany"));
     EXPECT_EQ(germany->view().markers()[0].position, (GeoPoint{51, 10}));
-    // 1000 km across, in the 444 pixels between top and bottom of the map.
+    // 1000 km from the top of the map to the bottom, its shorter side.
     const double metres = germany->view().height() / germany->view().scale() / WebMercator::unitsPerMeter(51);
-    EXPECT_NEAR(metres, 1000000 * 540.0 / 540, 1000000 * 0.25);
+    EXPECT_NEAR(metres, 1000000, 1000);
 
     windows->openAreaMap(station("OJ0X"));
     ASSERT_TRUE(windows->areaMapWindow());

@@ -52,6 +52,8 @@ TEST(WorldOutlineTest, ShippedOutlineTellsLandFromSea)
         {"Sahara", {23.0, 12.0}, true},
         {"Chukotka east of the date line", {66.0, -175.0}, true},
         {"Tasmania", {-42.0, 146.5}, true},
+        {"Antarctica down to the map's edge", {-84.9, 60.0}, true},
+        {"Antarctica across the date line", {-84.9, 179.9}, true},
         {"North Atlantic", {40.0, -40.0}, false},
         {"Caspian Sea, a hole in Eurasia", {42.0, 51.0}, false},
         {"Pacific near Hawaii", {18.0, -150.0}, false},
