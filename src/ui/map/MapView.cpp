@@ -6,6 +6,8 @@
 #include "WebMercator.h"
 #include "WorldOutline.h"
 
+#include <QGestureEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
@@ -32,6 +34,8 @@ const QColor kMarker(0xe5, 0x3a, 0x2f);
 constexpr qreal kMarkerRadius = 7;
 constexpr double kMaxScale = 1.0; // pixels per projected unit: zoom level 20
 constexpr double kWheelStep = 1.25;
+constexpr double kKeyZoom = 1.5;
+constexpr qreal kKeyPan = 64; // pixels
 constexpr int kPixelsWithinPoint = 1; // outline points closer than this on screen are dropped
 constexpr auto kGraylineInterval = std::chrono::minutes(1);
 
@@ -89,6 +93,7 @@ MapView::MapView(const WorldOutline &outline, std::shared_ptr<MapTiles> tiles, c
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_AcceptTouchEvents);
+    grabGesture(Qt::PinchGesture); // touch screens; touchpads send native zoom gestures
     setCursor(Qt::OpenHandCursor);
     setMinimumSize(64, 64);
 
@@ -248,8 +253,45 @@ void MapView::mouseReleaseEvent(QMouseEvent *event)
     }
 }
 
+void MapView::keyPressEvent(QKeyEvent *event)
+{
+    const QPointF middle(width() / 2.0, height() / 2.0);
+    switch (event->key()) {
+    case Qt::Key_Plus:
+    case Qt::Key_Equal:
+        zoomAround(middle, kKeyZoom);
+        break;
+    case Qt::Key_Minus:
+        zoomAround(middle, 1 / kKeyZoom);
+        break;
+    case Qt::Key_Left:
+        panBy({kKeyPan, 0});
+        break;
+    case Qt::Key_Right:
+        panBy({-kKeyPan, 0});
+        break;
+    case Qt::Key_Up:
+        panBy({0, kKeyPan});
+        break;
+    case Qt::Key_Down:
+        panBy({0, -kKeyPan});
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}
+
 bool MapView::event(QEvent *event)
 {
+    if (event->type() == QEvent::Gesture) {
+        auto *gestures = static_cast<QGestureEvent *>(event);
+        if (auto *pinch = static_cast<QPinchGesture *>(gestures->gesture(Qt::PinchGesture))) {
+            if (pinch->changeFlags() & QPinchGesture::ScaleFactorChanged)
+                zoomAround(mapFromGlobal(pinch->centerPoint()), pinch->scaleFactor());
+            gestures->accept(pinch);
+            return true;
+        }
+    }
     if (event->type() == QEvent::NativeGesture) {
         const auto *gesture = static_cast<QNativeGestureEvent *>(event);
         if (gesture->gestureType() == Qt::ZoomNativeGesture) {

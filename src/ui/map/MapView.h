@@ -25,8 +25,8 @@ class WorldOutline;
 // A world map painted with QPainter: Web-Mercator, the land and borders of the shipped
 // outline, optional online tiles under it, the night side of the earth (redrawn every minute),
 // great-circle lines and markers. The world repeats east and west, so a line across the date
-// line stays one piece. The wheel or a pinch zooms around the pointer, dragging pans. Filled
-// by a map window and not changed afterwards.
+// line stays one piece. The wheel or a pinch zooms around the pointer, dragging pans (and the
+// keyboard does both). Filled by a map window and not changed afterwards.
 class MapView final : public QWidget {
     Q_OBJECT
 public:
@@ -64,6 +64,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override; // + and − zoom, the arrow keys pan
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;

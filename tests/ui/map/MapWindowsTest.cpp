@@ -429,6 +429,13 @@ TEST_F(MapWindowsTest, TilesAreDrawnCachedAndNeverAwaited)
     };
     ASSERT_TRUE(waitUntil(covered)) << "no tiles drawn";
     EXPECT_TRUE(view->drewTiles());
+    // The tiles at the edges may still be on their way.
+    ASSERT_TRUE(waitUntil([&] {
+        const int before = totalRequests();
+        runEventLoop(150ms);
+        render(*view);
+        return totalRequests() == before;
+    }));
     const QLabel *attribution = view->findChild<QLabel *>();
     ASSERT_TRUE(attribution);
     EXPECT_TRUE(waitUntil([&] { return attribution->isVisible(); }));
