@@ -87,7 +87,8 @@ QRectF boundsOf(const QList<QPolygonF> &pieces)
 } // namespace
 
 MapView::MapView(const WorldOutline &outline, std::shared_ptr<MapTiles> tiles, const Clock &clock, QWidget *parent)
-    : QWidget(parent), m_outline(outline), m_tiles(std::move(tiles)), m_clock(clock), m_attribution(new QLabel(this))
+    : QWidget(parent), m_outline(outline), m_tiles(std::move(tiles)), m_clock(clock), m_grayline(this),
+      m_attribution(new QLabel(this))
 {
     setAccessibleName(MapTexts::mapName());
     setFocusPolicy(Qt::StrongFocus);

@@ -1,12 +1,15 @@
 // The map widget driven as a person does: the wheel zooms around the pointer, dragging pans,
 // the world repeats east and west, and the grayline follows the clock.
 
+#include "support/EventLoop.h"
 #include "support/FakeClock.h"
 #include "ui/map/MapView.h"
 #include "ui/map/WebMercator.h"
 #include "ui/map/WorldOutline.h"
 
 #include <QDateTime>
+#include <QImage>
+#include <QTimer>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -96,4 +99,27 @@ TEST_F(MapViewTest, KeysZoomAndPan)
     const QPointF centre = view.centre();
     QTest::keyClick(&view, Qt::Key_Right);
     EXPECT_NEAR(view.centre().x(), centre.x() + 64 / view.scale(), 1e-6);
+}
+
+TEST_F(MapViewTest, TheGraylineFollowsTheClockEveryMinute)
+{
+    // Europe at noon, then at midnight: the land turns from its daylight colour to the shaded one.
+    const auto daylitLand = [this] {
+        const QImage image = view.grab().toImage();
+        int n = 0;
+        for (int y = 0; y < image.height(); y += 2)
+            for (int x = 0; x < image.width(); x += 2)
+                n += image.pixel(x, y) == QColor(0xf2, 0xef, 0xe6).rgb();
+        return n;
+    };
+    EXPECT_GT(daylitLand(), 10000);
+
+    auto *timer = view.findChild<QTimer *>();
+    ASSERT_TRUE(timer);
+    EXPECT_EQ(timer->interval(), 60000);
+    EXPECT_TRUE(timer->isActive());
+    clock.advance(std::chrono::hours(12));
+    EXPECT_GT(daylitLand(), 10000) << "not before the next minute";
+    timer->setInterval(1);
+    EXPECT_TRUE(waitUntil([&] { return daylitLand() == 0; }));
 }
