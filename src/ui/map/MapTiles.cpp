@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QImageReader>
 #include <QLoggingCategory>
 #include <QNetworkDiskCache>
 #include <QNetworkReply>
@@ -22,6 +23,8 @@ constexpr qsizetype kMemoryTiles = 128;                 // 32 MB of 256 × 256 p
 constexpr qint64 kDiskCacheBytes = 200LL * 1024 * 1024; // the tile servers ask us to cache
 constexpr auto kPauseAfterFailure = std::chrono::minutes(1);
 constexpr auto kTransferTimeout = std::chrono::seconds(20);
+constexpr qint64 kMaxTileBytes = 1024 * 1024; // a map tile is some tens of kilobytes
+constexpr int kMaxTileSide = 1024;            // pixels; "retina" tiles are 512
 
 } // namespace
 
@@ -98,6 +101,10 @@ void MapTiles::startRequests()
                              fresh ? QNetworkRequest::AlwaysCache : QNetworkRequest::PreferNetwork);
         QNetworkReply *reply = m_network.get(request);
         m_running.insert(id, reply);
+        connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
+            if (received > kMaxTileBytes)
+                reply->abort();
+        });
         connect(reply, &QNetworkReply::finished, this, [this, reply, id] { finished(reply, id); });
     }
 }
@@ -114,8 +121,13 @@ void MapTiles::finished(QNetworkReply *reply, const TileId &id)
         m_queue.clear();
     } else {
         QImage image;
-        if (reply->error() == QNetworkReply::NoError)
-            image.loadFromData(reply->readAll());
+        if (reply->error() == QNetworkReply::NoError) {
+            // The picture's size is checked before it is decoded: a server's answer decides it.
+            QImageReader reader(reply);
+            const QSize size = reader.size();
+            if (size.isValid() && size.width() <= kMaxTileSide && size.height() <= kMaxTileSide)
+                image = reader.read();
+        }
         if (image.isNull()) {
             m_missing.insert(id);
         } else {
