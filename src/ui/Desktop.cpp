@@ -52,6 +52,7 @@ void centre(QWidget &window, const QScreen *screen)
 Desktop::Desktop(App &app, Preferences &preferences, QObject *parent)
     : QObject(parent), m_app(app), m_preferences(preferences), m_flags(DXCCStore::resourceFolder()),
       m_model(app, m_flags, preferences.text(QStringLiteral("callbookName")).value_or(QStringLiteral("QRZ.com"))),
+      m_maps(app, preferences),
       m_callbookHost(preferences.text(QStringLiteral("callbookHost")).value_or(QStringLiteral("www.qrz.com")))
 {
     QApplication::setWindowIcon(Icons::applicationIcon());
@@ -71,6 +72,8 @@ Desktop::Desktop(App &app, Preferences &preferences, QObject *parent)
     connect(m_settings.get(), &SettingsWindow::replyModeChanged, this, &Desktop::updateCallVisibility);
     connect(m_popover->filter(), &QComboBox::activated, this, &Desktop::changeCallingFilter);
     connect(&m_app, &App::alertSound, &m_sound, &AlertSound::play);
+    connect(this, &Desktop::distanceClicked, &m_maps, &MapWindows::openPathMap);
+    connect(this, &Desktop::flagClicked, &m_maps, &MapWindows::openAreaMap);
     connect(&m_app, &App::clipboardText, this, [](const QString &text) {
         QClipboard *clipboard = QGuiApplication::clipboard();
         clipboard->clear();

@@ -4,6 +4,8 @@
 #include "FlagImages.h"
 #include "MatchTableModel.h"
 #include "StaticTexts.h"
+#include "map/MapWindow.h"
+#include "map/MapWindows.h"
 #include "matching/Key.h"
 
 #include <QObject>
@@ -24,7 +26,8 @@ class SettingsWindow;
 // calling-filter popover around the core, registers their texts for the language switch, and
 // carries out what the windows ask that is not a single call of the core (the language, the
 // settings window, the call column, the filter icon, sorting, selection, row actions, the
-// alert sound and the clipboard). Emits the table's flag and distance clicks for the maps.
+// alert sound and the clipboard). The table's distance link opens the path map, its flag the
+// area map.
 class Desktop final : public QObject {
     Q_OBJECT
 public:
@@ -51,6 +54,7 @@ public:
     CallingFilterPopover &filterPopover() const { return *m_popover; }
     MatchTableModel &model() { return m_model; }
     AlertSound &alertSound() { return m_sound; }
+    MapWindows &maps() { return m_maps; }
     QAction *settingsAction() const { return m_settingsAction; }
     QAction *quitAction() const { return m_quitAction; }
     const StaticTexts &staticTexts() const { return m_texts; }
@@ -74,6 +78,7 @@ private:
     FlagImages m_flags;
     MatchTableModel m_model;
     AlertSound m_sound;
+    MapWindows m_maps;
     StaticTexts m_texts;
     std::unique_ptr<MainWindow> m_main;
     std::unique_ptr<SettingsWindow> m_settings;

@@ -6,6 +6,7 @@
 #include "ui/CallingHeaderView.h"
 #include "ui/MatchTableModel.h"
 #include "ui/Theme.h"
+#include "ui/map/MapWindow.h"
 
 #include <QAbstractItemModelTester>
 #include <QCheckBox>
@@ -315,4 +316,23 @@ TEST_F(MatchTableTest, TheReportHeadersSortAndClearTheOrder)
     rebuild();
     EXPECT_EQ(main().header()->sortIndicatorSection(), int(MatchColumn::them)) << "restored at launch";
     EXPECT_EQ(main().header()->sortIndicatorOrder(), Qt::DescendingOrder);
+}
+
+TEST_F(MatchTableTest, TheDistanceLinkOpensThePathMapAndTheFlagTheAreaMap)
+{
+    main().ownLocatorField()->setText("JO62QM");
+    emit main().ownLocatorField()->editingFinished();
+    send(h.decode("CQ K1ABC FN42"));
+    spot("K1ABC");
+    const int row = rowOf("K1ABC");
+    QTest::mouseClick(table().viewport(), Qt::LeftButton, {}, cellCentre(row, int(MatchColumn::distance)));
+    ASSERT_TRUE(desktop().maps().pathWindow());
+    EXPECT_TRUE(desktop().maps().pathWindow()->isVisible());
+    EXPECT_TRUE(desktop().maps().pathWindow()->windowTitle().startsWith(u"DL1ABC (JO62QM) → K1ABC (FN42AB)"));
+    EXPECT_FALSE(desktop().maps().areaMapWindow());
+
+    QTest::mouseClick(table().viewport(), Qt::LeftButton, {}, cellCentre(row, int(MatchColumn::flag)));
+    ASSERT_TRUE(desktop().maps().areaMapWindow());
+    EXPECT_EQ(desktop().maps().areaMapWindow()->windowTitle(), u"United States");
+    EXPECT_TRUE(desktop().maps().pathWindow()->isVisible()) << "both kinds can be open together";
 }
