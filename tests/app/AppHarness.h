@@ -11,6 +11,11 @@
 
 namespace quorvel::test {
 
+// Peers for a core that must not reach any: the CTY.DAT download and the feed point at closed
+// loopback ports, so both fail at once; the feed then waits an hour before it tries again, so
+// it never empties remote reports a test or benchmark files by hand.
+AppEnvironment offlineEnvironment(const QString &dataDirectory, AppEnvironment environment = {});
+
 // An application core on a temporary preferences file and data folder, with a clock the test
 // moves. The CTY.DAT download points at a closed loopback port, so it fails at once; the
 // shipped entity list and CTY.DAT are used.

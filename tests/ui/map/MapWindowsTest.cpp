@@ -2,6 +2,7 @@
 // reports as the live feed hands them over, the shipped DXCC data, and online tiles from an
 // HTTPS server on loopback whose throw-away authority is trusted through the extra-CA option.
 
+#include "AppHarness.h"
 #include "app/App.h"
 #include "common/Preferences.h"
 #include "common/UIStrings.h"
@@ -97,12 +98,7 @@ protected:
     {
         windows.reset();
         app.reset();
-        environment.dataDirectory = dir.path() + "/data";
-        environment.ctyHost = "127.0.0.1:1";
-        environment.feedHost = "127.0.0.1";
-        environment.feedPort = 1;
-        environment.feedIntervals.reconnect = std::chrono::hours(1);
-        app = std::make_unique<App>(preferences, environment, clock);
+        app = std::make_unique<App>(preferences, offlineEnvironment(dir.path() + "/data", std::move(environment)), clock);
         app->launch();
         makeWindows();
     }
