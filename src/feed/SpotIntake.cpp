@@ -64,7 +64,9 @@ private:
     // The four characters JSON allows between tokens.
     void skipBlanks()
     {
-        while (m_p != m_end && (*m_p == ' ' || *m_p == '\n' || *m_p == '\r' || *m_p == '\t'))
+        // The feed writes no blanks at all; the first test settles nearly every call.
+        while (m_p != m_end && static_cast<unsigned char>(*m_p) <= ' '
+               && (*m_p == ' ' || *m_p == '\n' || *m_p == '\r' || *m_p == '\t'))
             ++m_p;
     }
 
@@ -82,10 +84,10 @@ private:
         if (!eat('"'))
             return std::nullopt;
         const char *begin = m_p;
-        while (m_p != m_end && *m_p != '"') {
-            if (*m_p < 0x20 || *m_p > 0x7E || *m_p == '\\')
+        for (; m_p != m_end && *m_p != '"'; ++m_p) {
+            const auto c = static_cast<unsigned char>(*m_p);
+            if (c - 0x20u > 0x7Eu - 0x20u || c == '\\')
                 return std::nullopt;
-            ++m_p;
         }
         if (m_p == m_end)
             return std::nullopt;
@@ -162,25 +164,37 @@ private:
         const auto asText = [&] {
             return textValue ? std::optional(QString::fromLatin1(*textValue)) : std::nullopt;
         };
-        if (key == "sc")
-            fields.sc = asText();
-        else if (key == "rc")
-            fields.rc = asText();
-        else if (key == "md")
-            fields.md = asText();
-        else if (key == "rl")
-            fields.rl = asText();
-        else if (key == "b")
-            fields.b = asText();
-        else if (key == "t_tx")
-            fields.tTx = numberValue;
-        else if (key == "t")
-            fields.t = numberValue;
-        else if (key == "rp")
-            fields.rp = numberValue;
-        else if (key == "f") {
-            fields.fNumber = numberValue;
-            fields.fText = asText();
+        // The keys are compared byte by byte: a report has a dozen members, most of them unread.
+        const auto is = [&key](const char(&name)[3]) { return key[0] == name[0] && key[1] == name[1]; };
+        switch (key.size()) {
+        case 1:
+            if (key[0] == 'b') {
+                fields.b = asText();
+            } else if (key[0] == 't') {
+                fields.t = numberValue;
+            } else if (key[0] == 'f') {
+                fields.fNumber = numberValue;
+                fields.fText = asText();
+            }
+            break;
+        case 2:
+            if (is("sc"))
+                fields.sc = asText();
+            else if (is("rc"))
+                fields.rc = asText();
+            else if (is("md"))
+                fields.md = asText();
+            else if (is("rl"))
+                fields.rl = asText();
+            else if (is("rp"))
+                fields.rp = numberValue;
+            break;
+        case 4:
+            if (key[0] == 't' && key[1] == '_' && key[2] == 't' && key[3] == 'x')
+                fields.tTx = numberValue;
+            break;
+        default:
+            break;
         }
         return true;
     }
