@@ -28,8 +28,8 @@ LoadedCore::LoadedCore()
     const double now = secondsSinceEpoch(m_clock.now());
     for (int i = 0; i < kRemoteReports; ++i) {
         const QString receiver = i % 10 == 0 ? QStringLiteral("K%1AB").arg(i / 10) : QStringLiteral("W%1XY").arg(i);
-        m_app->readSpot(QJsonObject{{"sc", "DL1ABC"}, {"rc", receiver}, {"b", "20m"}, {"md", "FT8"},
-                                    {"t_tx", now - i % 500}, {"rp", -12}, {"rl", "FN42"}});
+        m_app->readSpot(test::spotPayload(QJsonObject{{"sc", "DL1ABC"}, {"rc", receiver}, {"b", "20m"}, {"md", "FT8"},
+                                    {"t_tx", now - i % 500}, {"rp", -12}, {"rl", "FN42"}}));
     }
     m_app->refresh();
 }

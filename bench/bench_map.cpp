@@ -70,8 +70,8 @@ public:
         m_app->changeOwnLocator();
         m_app->setControls({.call = "DL1ABC", .port = QString::number(test::LoopbackSocket::freePort())});
         m_app->start();
-        m_app->readSpot(QJsonObject{{"sc", "DL1ABC"}, {"rc", "K1ABC"}, {"b", "20m"}, {"md", "FT8"},
-                                    {"t_tx", QDateTime::currentSecsSinceEpoch()}, {"rp", -7}, {"rl", "FN42AB"}});
+        m_app->readSpot(test::spotPayload(QJsonObject{{"sc", "DL1ABC"}, {"rc", "K1ABC"}, {"b", "20m"}, {"md", "FT8"},
+                                    {"t_tx", QDateTime::currentSecsSinceEpoch()}, {"rp", -7}, {"rl", "FN42AB"}}));
     }
 
     App &app() { return *m_app; }

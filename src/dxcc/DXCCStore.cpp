@@ -177,8 +177,16 @@ const QStringList &DXCCStore::defaultEnabledBands()
 
 std::optional<QString> DXCCStore::knownBand(QStringView name)
 {
+    const qsizetype index = knownBandIndex(name);
+    return index < 0 ? std::nullopt : std::optional(bands()[index]);
+}
+
+qsizetype DXCCStore::knownBandIndex(QStringView name)
+{
     // Band names are ASCII, and no other character lower-cases to one of their letters.
-    for (const QString &band : bands()) {
+    const QStringList &list = bands();
+    for (qsizetype b = 0; b < list.size(); ++b) {
+        const QString &band = list[b];
         if (band.size() != name.size())
             continue;
         qsizetype i = 0;
@@ -189,9 +197,9 @@ std::optional<QString> DXCCStore::knownBand(QStringView name)
             ++i;
         }
         if (i == name.size())
-            return band;
+            return b;
     }
-    return std::nullopt;
+    return -1;
 }
 
 QString DXCCStore::resourceFolder()
@@ -461,46 +469,74 @@ Parsed<ADIFImportCounts> DXCCStore::importADIF(QStringView text)
 
 Parsed<ADIFImportCounts> DXCCStore::importADIF(QByteArrayView utf8)
 {
-    // Collected apart and merged only after the whole document read cleanly.
+    // Collected apart and merged only after the whole document read cleanly. Confirmations and
+    // squares are few distinct values met again and again: they are gathered as numbers and
+    // become texts once, at the end.
     QSet<QString> newWorked;
-    QSet<QString> newLocators;
-    QSet<QString> newConfirmed;
+    newWorked.reserve(utf8.size() / 512); // logs run at a few hundred bytes a QSO
+    std::vector<quint64> confirmedKeys; // entity id × 32 + index in bands()
+    std::vector<quint32> squareKeys;    // the four characters of a square, one byte each
     ADIFImportCounts counts;
+    ADIFRecord::ValueBuffer band, call, grid, number;
     const auto read = readADIFRecords(utf8, [&](const ADIFRecord &record) {
-        const std::optional<QString> bandValue = record.value(u"BAND");
-        const std::optional<QString> band = bandValue ? knownBand(*bandValue) : std::nullopt;
-        if (band) {
-            const std::optional<QString> call = record.value(u"CALL");
-            if (call && validCall(*call))
-                newWorked.insert(*call % u'|' % *band);
+        const std::optional<QStringView> bandValue = record.value(u"BAND", band);
+        const qsizetype bandIndex = bandValue ? knownBandIndex(*bandValue) : -1;
+        if (bandIndex >= 0) {
+            const std::optional<QStringView> callValue = record.value(u"CALL", call);
+            if (callValue && validCall(*callValue))
+                newWorked.insert(*callValue % u'|' % bands()[bandIndex]);
         }
 
         if (!record.hasValue(u"LOTW_QSL_RCVD", u"Y") && !record.hasValue(u"QSL_RCVD", u"Y"))
             return;
-        if (const auto locator = Maidenhead::parse(record.value(u"GRIDSQUARE").value_or(QString())))
-            newLocators.insert(locator->square());
+        if (const auto locator = Maidenhead::parse(record.value(u"GRIDSQUARE", grid).value_or(QStringView()))) {
+            const QString square = locator->square();
+            quint32 key = 0;
+            for (const QChar c : square)
+                key = key << 8 | quint8(c.unicode());
+            squareKeys.push_back(key);
+        }
 
         // An empty DXCC field still wins over APP_LOTW_DXCC.
-        std::optional<QString> number = record.value(u"DXCC");
-        if (!number)
-            number = record.value(u"APP_LOTW_DXCC");
-        if (!number || !band)
+        std::optional<QStringView> entityNumber = record.value(u"DXCC", number);
+        if (!entityNumber)
+            entityNumber = record.value(u"APP_LOTW_DXCC", number);
+        if (!entityNumber || bandIndex < 0)
             return;
-        const auto id = parseUnsigned(*number, quint64(std::numeric_limits<qint64>::max()));
+        const auto id = parseUnsigned(*entityNumber, quint64(std::numeric_limits<qint64>::max()));
         const DXEntity *entity = id ? entityWithId(qint64(*id)) : nullptr;
         if (!entity)
             return;
-        // Stored by the entity's own number, so "0230" and "+230" confirm 230 as "230" does.
-        newConfirmed.insert(QString::number(entity->id) % u'|' % *band);
+        // Kept by the entity's own number, so "0230" and "+230" confirm 230 as "230" does.
+        confirmedKeys.push_back(quint64(entity->id) * 32 + quint64(bandIndex));
         ++counts.confirmedQSOs;
     });
     if (!read)
         return read.error();
     counts.records = *read;
 
-    for (const QString &element : std::as_const(newConfirmed))
+    const auto distinct = [](auto &keys) {
+        std::sort(keys.begin(), keys.end());
+        keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    };
+    distinct(confirmedKeys);
+    distinct(squareKeys);
+    QSet<QString> newConfirmed;
+    newConfirmed.reserve(qsizetype(confirmedKeys.size()));
+    for (const quint64 key : confirmedKeys) {
+        QString element = QString::number(key / 32) % u'|' % bands()[qsizetype(key % 32)];
         if (!m_confirmed.contains(element))
             ++counts.newChecks;
+        newConfirmed.insert(std::move(element));
+    }
+    QSet<QString> newLocators;
+    newLocators.reserve(qsizetype(squareKeys.size()));
+    for (const quint32 key : squareKeys) {
+        const char16_t square[] = {char16_t(key >> 24), char16_t(key >> 16 & 0xFF), char16_t(key >> 8 & 0xFF),
+                                   char16_t(key & 0xFF)};
+        newLocators.insert(QString(reinterpret_cast<const QChar *>(square), 4));
+    }
+
     merge(m_confirmedLocators, std::move(newLocators));
     merge(m_worked, std::move(newWorked));
     merge(m_confirmed, std::move(newConfirmed));

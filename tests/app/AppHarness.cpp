@@ -5,6 +5,7 @@
 #include "support/LoopbackSocket.h"
 
 #include <QDateTime>
+#include <QJsonDocument>
 
 namespace quorvel::test {
 
@@ -26,6 +27,11 @@ void AppHarness::restart(AppEnvironment environment, bool launched)
     m_app = std::make_unique<App>(*m_preferences, prepared(std::move(environment)), m_clock);
     if (launched)
         m_app->launch();
+}
+
+QByteArray spotPayload(const QJsonObject &report)
+{
+    return QJsonDocument(report).toJson(QJsonDocument::Compact);
 }
 
 AppEnvironment offlineEnvironment(const QString &dataDirectory, AppEnvironment environment)

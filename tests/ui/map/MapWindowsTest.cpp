@@ -139,8 +139,8 @@ protected:
     // A reception report of us by the station, with its locator.
     void reportedBy(const QString &call, const QString &locator, int ageSeconds)
     {
-        app->readSpot(QJsonObject{{"sc", app->activeCall()}, {"rc", call}, {"b", "20m"}, {"md", "FT8"},
-                                  {"t_tx", secondsSinceEpoch(clock.now()) - ageSeconds}, {"rp", -7}, {"rl", locator}});
+        app->readSpot(spotPayload(QJsonObject{{"sc", app->activeCall()}, {"rc", call}, {"b", "20m"}, {"md", "FT8"},
+                                  {"t_tx", secondsSinceEpoch(clock.now()) - ageSeconds}, {"rp", -7}, {"rl", locator}}));
     }
 
     static Key station(const QString &call) { return Key{call, "20m", "FT8"}; }
