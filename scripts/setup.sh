@@ -6,9 +6,13 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-websockets-dev
+  # the system keychain for the Wavelog API key
+  qtkeychain-qt6-dev libsecret-1-0
   libgtest-dev libgmock-dev libbenchmark-dev
   # peers and tools the integration tests start on loopback
   mosquitto mosquitto-clients openssl iproute2 util-linux
+  # a private Secret Service for the keychain tests
+  dbus gnome-keyring libsecret-tools
   # time-zone rules for the calendar-day tests
   tzdata
 )
