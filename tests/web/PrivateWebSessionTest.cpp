@@ -63,6 +63,15 @@ TEST_F(PrivateWebSessionTest, PostsJsonAndHandsBackAnyHttpAnswer)
     EXPECT_EQ(refused.body, R"({"status":"failed"})") << "the caller judges the status";
 }
 
+TEST_F(PrivateWebSessionTest, KeepsNoCookies)
+{
+    m_server.setResponse(u"/api"_s, {.body = "{}", .headers = {{"Set-Cookie", "wavelog_session=abc123; Path=/"}}});
+    EXPECT_EQ(post(u"/api"_s).status, 200);
+    EXPECT_EQ(post(u"/api"_s).status, 200);
+    EXPECT_EQ(m_server.requests(u"/api"_s), 2);
+    EXPECT_FALSE(m_server.lastRequestHead(u"/api"_s).toLower().contains("cookie"));
+}
+
 TEST_F(PrivateWebSessionTest, ARedirectIsNotFollowed)
 {
     m_server.setResponse(u"/target"_s, {.body = "followed"});
