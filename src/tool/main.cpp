@@ -3,6 +3,7 @@
 
 #include "Commands.h"
 #include "Json.h"
+#include "common/BuildVersion.h"
 
 #include <QCoreApplication>
 
@@ -59,8 +60,11 @@ int usage()
 
 int main(int argc, char *argv[])
 {
+    if (quorvel::BuildVersion::printIfAsked("quorvel-tool", argc, argv))
+        return 0;
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Quorvel"));
+    QCoreApplication::setApplicationVersion(quorvel::BuildVersion::number());
     QStringList args = QCoreApplication::arguments().mid(1);
     if (args.isEmpty())
         return usage();

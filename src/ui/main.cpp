@@ -1,5 +1,6 @@
 #include "MainWindow.h"
 
+#include "common/BuildVersion.h"
 #include "common/Preferences.h"
 #include "common/UIStrings.h"
 
@@ -7,8 +8,11 @@
 
 int main(int argc, char *argv[])
 {
+    if (quorvel::BuildVersion::printIfAsked("quorvel", argc, argv))
+        return 0;
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quorvel"));
+    QApplication::setApplicationVersion(quorvel::BuildVersion::number());
     QApplication::setOrganizationDomain(QStringLiteral("quorvel.org"));
     QApplication::setDesktopFileName(QStringLiteral("org.quorvel.Quorvel"));
     QApplication::setQuitOnLastWindowClosed(true);
