@@ -1,5 +1,6 @@
 # CPack: the Debian package (scripts/package.sh builds it) and, on macOS, a disk image of the
-# bundle. The package installs under /usr; its dependencies come from dpkg-shlibdeps.
+# bundle. The package holds what the install rules name (the programs and data/, never the tests
+# or benchmarks) under /usr; its dependencies come from dpkg-shlibdeps.
 set(QUORVEL_MAINTAINER "The Quorvel developers <developers@quorvel.org>"
     CACHE STRING "Maintainer named in the Debian package")
 
@@ -10,7 +11,6 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 set(CPACK_PACKAGE_HOMEPAGE_URL "${PROJECT_HOMEPAGE_URL}")
 set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
 set(CPACK_STRIP_FILES ON)
-# Only the programs and data/: the tests and benchmarks have no install rules.
 set(CPACK_PACKAGE_CHECKSUM SHA256)
 
 if(APPLE)
