@@ -52,7 +52,7 @@ int usage()
         names += u' ' + name;
     for (const auto &[name, command] : benchmarks())
         names += QStringLiteral(" bench ") + name;
-    quorvel::printError(QStringLiteral("usage: quorvel-tool COMMAND [ARGS]; commands:") + names);
+    quorvel::printError(QStringLiteral("usage: quorvel-tool COMMAND [ARGS] | --version; commands:") + names);
     return 2;
 }
 
