@@ -137,6 +137,10 @@ public:
     const LoggedQSOs &loggedQSOs() const { return m_loggedQSOs; }
     const QHash<Key, DecodeRoute> &routes() const { return m_routes; }
     qint64 totalDecodes() const { return m_total; }
+    // For the maps: stationLocator of the station at this moment (its decode's, or a finer one of a
+    // reception report within the report age), and the transport that fetches map tiles.
+    std::optional<Maidenhead> stationLocatorOf(const Key &key) const;
+    const WebTransport &transport() const { return m_transport; }
 
 signals:
     void statusChanged();          // any status line, or the language

@@ -16,7 +16,7 @@ class Preferences;
 struct AppEnvironment final {
     QString dataDirectory;                      // downloaded cty.dat and custom flags
     QString feedHost = MQTT::defaultHost();     // preference "feedHost"
-    quint16 feedPort = MQTT::kPort;
+    quint16 feedPort = MQTT::kPort;             // preference "feedPort", for a private broker
     QString ctyHost = DXCCStore::kDefaultCtyHost; // preference "ctyHost"
     QStringList extraAuthorities = {};          // PEM files; preference "trustedAuthorityFiles"
     MQTTIntervals feedIntervals = {};

@@ -2,7 +2,7 @@
 
 #include "Json.h"
 #include "Lines.h"
-#include "QuitOnSignal.h"
+#include "common/QuitOnSignal.h"
 #include "common/UIStrings.h"
 #include "feed/MQTT.h"
 #include "feed/SpotIntake.h"

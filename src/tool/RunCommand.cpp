@@ -3,7 +3,7 @@
 
 #include "Commands.h"
 #include "Json.h"
-#include "QuitOnSignal.h"
+#include "common/QuitOnSignal.h"
 #include "app/App.h"
 #include "common/Preferences.h"
 #include "common/UIStrings.h"

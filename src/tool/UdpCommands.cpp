@@ -3,7 +3,7 @@
 #include "DatagramJson.h"
 #include "Json.h"
 #include "Lines.h"
-#include "QuitOnSignal.h"
+#include "common/QuitOnSignal.h"
 #include "radio/BandPlan.h"
 #include "radio/TextRules.h"
 #include "udp/ReceiveSummary.h"

@@ -1,14 +1,263 @@
 #include "MainWindow.h"
 
+#include "CallingHeaderView.h"
+#include "Icons.h"
+#include "MatchColumns.h"
+#include "MatchTableModel.h"
+#include "MatchTableView.h"
+#include "Rows.h"
+#include "Theme.h"
+#include "app/App.h"
+#include "app/SettingsControls.h"
 #include "common/UIStrings.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
 
 namespace quorvel {
 
-MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
+namespace {
+
+constexpr int kMargin = 26;
+constexpr int kRowSpacing = 10;
+constexpr int kTableMinimumHeight = 140;
+
+QString reportAgeTitle(int minutes)
 {
-    setWindowTitle(UIStrings::text(QStringLiteral("Quorvel – direkt aus deinem Empfang")));
+    return QString::number(minutes) + (UIStrings::english() ? QStringLiteral(" min") : QStringLiteral(" Min."));
+}
+
+// The legend's entries: a symbol in 12 pixels and its name in 11, 4 pixels apart.
+QLabel *addLegendEntry(QHBoxLayout *row, QWidget *parent, const QString &symbol, const QColor &color,
+                      const QString &german)
+{
+    auto *entry = new QHBoxLayout;
+    entry->setSpacing(4);
+    auto *mark = Rows::label(symbol, parent, 12);
+    if (color.isValid())
+        Rows::setTextColor(mark, color);
+    entry->addWidget(mark);
+    entry->addWidget(Rows::note(german, parent));
+    row->addLayout(entry);
+    return mark;
+}
+
+} // namespace
+
+MainWindow::MainWindow(App &app, MatchTableModel &model, QWidget *parent) : QMainWindow(parent), m_app(app)
+{
+    setWindowTitle(QStringLiteral("Quorvel – direkt aus deinem Empfang"));
     resize(1100, 650);
     setMinimumSize(1020, 500);
+
+    m_content = new QWidget(this);
+    auto *stack = new QVBoxLayout(m_content);
+    stack->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
+    stack->setSpacing(kRowSpacing);
+    setCentralWidget(m_content);
+
+    buildTopRow(stack);
+    stack->addWidget(Rows::label(QStringLiteral("Du hörst sie. Sie hören dich."), m_content, 27, QFont::Bold));
+    auto *subline = Rows::label(
+        QStringLiteral("Aktuell bei dir dekodiert · Gültigkeit der Gegenmeldung einstellbar von 1 bis 10 Minuten."),
+        m_content);
+    subline->setWordWrap(true);
+    Rows::setTextColor(subline, Theme::secondaryText(subline->palette()));
+    stack->addWidget(subline);
+    buildStationRow(stack);
+    buildBandRow(stack);
+    buildReportAgeRow(stack);
+
+    m_net = Rows::label(m_app.netStatus(), m_content);
+    m_local = Rows::label(m_app.localStatus().de, m_content);
+    m_count = Rows::label(m_app.countLine().de, m_content, 17, QFont::DemiBold);
+    m_local->setWordWrap(true);
+    stack->addWidget(m_net);
+    stack->addWidget(m_local);
+    stack->addWidget(m_count);
+    buildLegend(stack);
+    buildTable(stack, model);
+    m_diagnostics = Rows::note(QString(), m_content);
+    stack->addWidget(m_diagnostics);
+
+    connect(&m_app, &App::statusChanged, this, &MainWindow::showStatus);
+    connect(&m_app, &App::controlsChanged, this, &MainWindow::showControls);
+    showControls();
+}
+
+void MainWindow::buildTopRow(QVBoxLayout *stack)
+{
+    QHBoxLayout *row = Rows::row(stack, 12);
+    row->addWidget(Rows::label(QStringLiteral("Sprache / Language"), m_content));
+    m_language = new QComboBox(m_content);
+    m_language->addItems({QStringLiteral("Deutsch"), QStringLiteral("English")});
+    m_language->setAccessibleName(QStringLiteral("Sprache / Language"));
+    row->addWidget(m_language);
+    row->addStretch(1);
+    m_settingsButton = new QToolButton(m_content);
+    m_settingsButton->setAutoRaise(true);
+    m_settingsButton->setFixedSize(28, 28);
+    m_settingsButton->setIconSize(QSize(20, 20));
+    m_settingsButton->setIcon(Icons::icon(Icons::Symbol::gear, palette().color(QPalette::WindowText)));
+    row->addWidget(m_settingsButton);
+}
+
+void MainWindow::buildStationRow(QVBoxLayout *stack)
+{
+    QHBoxLayout *row = Rows::row(stack, 10);
+    auto *callLabel = Rows::label(QStringLiteral("Rufzeichen"), m_content);
+    row->addWidget(callLabel);
+    m_call = new QLineEdit(m_content);
+    m_call->setFixedWidth(155);
+    m_call->setPlaceholderText(QStringLiteral("DL1ABC"));
+    callLabel->setBuddy(m_call);
+    row->addWidget(m_call);
+    auto *locatorLabel = Rows::label(QStringLiteral("Eigener Locator"), m_content);
+    row->addWidget(locatorLabel);
+    m_ownLocator = new QLineEdit(m_content);
+    m_ownLocator->setFixedWidth(104);
+    m_ownLocator->setPlaceholderText(QStringLiteral("JN58TD42"));
+    locatorLabel->setBuddy(m_ownLocator);
+    row->addWidget(m_ownLocator);
+    m_start = new QPushButton(QStringLiteral("Starten / neu starten"), m_content);
+    row->addWidget(m_start);
+    row->addStretch(1);
+
+    connect(m_call, &QLineEdit::textEdited, this, &MainWindow::pushCall);
+    connect(m_ownLocator, &QLineEdit::textEdited, this, [this](const QString &text) { m_app.setOwnLocatorText(text); });
+    // Return or leaving the field, not every keystroke.
+    connect(m_ownLocator, &QLineEdit::editingFinished, this, [this] {
+        m_app.setOwnLocatorText(m_ownLocator->text());
+        m_app.changeOwnLocator();
+    });
+    connect(m_start, &QPushButton::clicked, this, [this] {
+        m_app.setOwnLocatorText(m_ownLocator->text());
+        m_app.start();
+    });
+}
+
+void MainWindow::buildBandRow(QVBoxLayout *stack)
+{
+    QHBoxLayout *row = Rows::row(stack, 12);
+    m_fallback = new QComboBox(m_content);
+    m_fallback->addItems(manualBandTitles());
+    m_fallback->setCurrentIndex(m_app.fallbackIndex());
+    row->addWidget(m_fallback);
+    auto *note = Rows::note(QStringLiteral("Ein manuell gewähltes Band hat Vorrang vor den UDP-Frequenzdaten."), m_content);
+    m_fallback->setAccessibleName(QStringLiteral("Band"));
+    row->addWidget(note);
+    row->addStretch(1);
+    connect(m_fallback, &QComboBox::activated, &m_app, &App::changeFallback);
+}
+
+void MainWindow::buildReportAgeRow(QVBoxLayout *stack)
+{
+    QHBoxLayout *row = Rows::row(stack, 12);
+    auto *label = Rows::label(QStringLiteral("Gegenmeldung höchstens"), m_content);
+    row->addWidget(label);
+    m_reportAge = new QComboBox(m_content);
+    for (int minutes = 1; minutes <= 10; ++minutes)
+        m_reportAge->addItem(reportAgeTitle(minutes));
+    m_reportAge->setCurrentIndex(m_app.reportAgeIndex());
+    label->setBuddy(m_reportAge);
+    row->addWidget(m_reportAge);
+    row->addWidget(Rows::label(QStringLiteral("alt · wirkt sofort"), m_content));
+    row->addStretch(1);
+    connect(m_reportAge, &QComboBox::activated, &m_app, &App::changeReportAge);
+}
+
+void MainWindow::buildLegend(QVBoxLayout *stack)
+{
+    QHBoxLayout *row = Rows::row(stack, 18);
+    const struct {
+        QString symbol;
+        QColor color;
+        QString name;
+        Bilingual markName; // what a screen reader says for the symbol
+    } entries[] = {
+        {QStringLiteral("\u25CF"), Theme::kSystemRed, QStringLiteral("Neues Land"),
+         {QStringLiteral("Roter Punkt"), QStringLiteral("Red dot")}},
+        {QStringLiteral("\u25CF"), Theme::kSystemOrange, QStringLiteral("Neues Band"),
+         {QStringLiteral("Oranger Punkt"), QStringLiteral("Orange dot")}},
+        {QStringLiteral("\u25CF"), Theme::kLocator, QStringLiteral("Neuer Locator"),
+         {QStringLiteral("Olivgrüner Punkt"), QStringLiteral("Olive dot")}},
+        {QStringLiteral("\U0001F332"), QColor(), QStringLiteral("POTA"), {QStringLiteral("Baum"), QStringLiteral("Tree")}},
+        {QStringLiteral("\u26F0\uFE0F"), QColor(), QStringLiteral("SOTA"),
+         {QStringLiteral("Berg"), QStringLiteral("Mountain")}},
+    };
+    for (const auto &entry : entries)
+        m_legendMarks.append({addLegendEntry(row, m_content, entry.symbol, entry.color, entry.name), entry.markName});
+    row->addStretch(1);
+}
+
+void MainWindow::buildTable(QVBoxLayout *stack, MatchTableModel &model)
+{
+    m_table = new MatchTableView(m_content);
+    m_header = new CallingHeaderView(m_table);
+    m_table->setHorizontalHeader(m_header);
+    m_table->setModel(&model);
+    m_table->setMinimumHeight(kTableMinimumHeight);
+    m_table->setAccessibleName(QStringLiteral("Quorvel"));
+    for (int column = 0; column < kMatchColumnCount; ++column) {
+        const MatchColumnInfo &info = columnInfo(MatchColumn(column));
+        m_header->setSectionResizeMode(column, info.stretches ? QHeaderView::Stretch : QHeaderView::Fixed);
+        m_header->resizeSection(column, info.width);
+    }
+    m_header->setMinimumSectionSize(24);
+    m_table->setColumnHidden(int(MatchColumn::callAction), !m_app.enableReply());
+    stack->addWidget(m_table, 1);
+}
+
+void MainWindow::pushCall()
+{
+    SettingsControls controls = m_app.controls();
+    controls.call = m_call->text();
+    m_app.setControls(controls);
+}
+
+void MainWindow::showStatus()
+{
+    m_net->setText(UIStrings::text(m_app.netStatus()));
+    Rows::setTextColor(m_net, m_app.netLive() ? Theme::kSystemGreen : Theme::secondaryText(palette()));
+    m_local->setText(m_app.localStatus().shown());
+    m_count->setText(m_app.countLine().shown());
+    m_diagnostics->setText(m_app.diagnostics().shown());
+}
+
+void MainWindow::retitleMenus()
+{
+    for (const auto &[mark, name] : std::as_const(m_legendMarks))
+        mark->setAccessibleName(name.shown());
+    for (int minutes = 1; minutes <= m_reportAge->count(); ++minutes)
+        m_reportAge->setItemText(minutes - 1, reportAgeTitle(minutes));
+    m_fallback->setItemText(0, UIStrings::text(manualBandTitles().first()));
+}
+
+void MainWindow::showControls()
+{
+    if (m_call->text() != m_app.controls().call)
+        m_call->setText(m_app.controls().call);
+    if (m_ownLocator->text() != m_app.ownLocatorText())
+        m_ownLocator->setText(m_app.ownLocatorText());
+    if (const auto &error = m_app.ownLocatorError()) {
+        Rows::setTextColor(m_ownLocator, Theme::kSystemRed);
+        m_ownLocator->setToolTip(error->shown());
+    } else {
+        m_ownLocator->setPalette(QPalette());
+        m_ownLocator->setToolTip(QString());
+    }
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    QMainWindow::closeEvent(event);
+    if (event->isAccepted())
+        emit closed();
 }
 
 } // namespace quorvel

@@ -1,14 +1,88 @@
 #pragma once
 
+#include "common/UIStrings.h"
+
+#include <QList>
 #include <QMainWindow>
+
+#include <utility>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+class QVBoxLayout;
 
 namespace quorvel {
 
-// The main window. For now it only carries the title in the interface language.
+class App;
+class CallingHeaderView;
+class MatchTableModel;
+class MatchTableView;
+
+// The main window: language and settings row, headline, callsign and own locator with Start,
+// the manual band and the report age, the three status lines, the legend, the match table and
+// the feed diagnostics. Its controls are bound to the core; its status lines follow the core's
+// statusChanged signal in the interface language.
 class MainWindow final : public QMainWindow {
     Q_OBJECT
 public:
-    explicit MainWindow(QWidget *parent = nullptr);
+    MainWindow(App &app, MatchTableModel &model, QWidget *parent = nullptr);
+
+    // The content stack, for the registration of the static texts.
+    QWidget *content() const { return m_content; }
+    MatchTableView *table() const { return m_table; }
+    CallingHeaderView *header() const { return m_header; }
+    QComboBox *language() const { return m_language; }
+    QToolButton *settingsButton() const { return m_settingsButton; }
+    QLineEdit *callField() const { return m_call; }
+    QLineEdit *ownLocatorField() const { return m_ownLocator; }
+    QPushButton *startButton() const { return m_start; }
+    QComboBox *fallback() const { return m_fallback; }
+    QComboBox *reportAge() const { return m_reportAge; }
+    QLabel *netLine() const { return m_net; }
+    QLabel *localLine() const { return m_local; }
+    QLabel *countLine() const { return m_count; }
+    QLabel *diagnosticsLine() const { return m_diagnostics; }
+
+    // The status lines and the texts of the pop-ups in the current language.
+    void showStatus();
+    void retitleMenus();
+    // The own-locator field's text, colour and tool tip from the core.
+    void showControls();
+
+signals:
+    void closed();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildTopRow(QVBoxLayout *stack);
+    void buildStationRow(QVBoxLayout *stack);
+    void buildBandRow(QVBoxLayout *stack);
+    void buildReportAgeRow(QVBoxLayout *stack);
+    void buildLegend(QVBoxLayout *stack);
+    void buildTable(QVBoxLayout *stack, MatchTableModel &model);
+    void pushCall();
+
+    App &m_app;
+    QWidget *m_content = nullptr;
+    QComboBox *m_language = nullptr;
+    QToolButton *m_settingsButton = nullptr;
+    QLineEdit *m_call = nullptr;
+    QLineEdit *m_ownLocator = nullptr;
+    QPushButton *m_start = nullptr;
+    QComboBox *m_fallback = nullptr;
+    QComboBox *m_reportAge = nullptr;
+    QLabel *m_net = nullptr;
+    QLabel *m_local = nullptr;
+    QLabel *m_count = nullptr;
+    QLabel *m_diagnostics = nullptr;
+    MatchTableView *m_table = nullptr;
+    CallingHeaderView *m_header = nullptr;
+    QList<std::pair<QLabel *, Bilingual>> m_legendMarks;
 };
 
 } // namespace quorvel

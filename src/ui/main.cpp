@@ -1,10 +1,18 @@
-#include "MainWindow.h"
-
+#include "Desktop.h"
+#include "app/App.h"
+#include "app/AppEnvironment.h"
 #include "common/BuildVersion.h"
 #include "common/Preferences.h"
+#include "common/QuitOnSignal.h"
 #include "common/UIStrings.h"
+#ifdef QUORVEL_TEST_HOOKS
+#include "TestHook.h"
+#endif
 
 #include <QApplication>
+#include <QCommandLineParser>
+
+#include <cstdio>
 
 int main(int argc, char *argv[])
 {
@@ -17,10 +25,32 @@ int main(int argc, char *argv[])
     QApplication::setDesktopFileName(QStringLiteral("org.quorvel.Quorvel"));
     QApplication::setQuitOnLastWindowClosed(true);
 
-    quorvel::Preferences preferences(quorvel::Preferences::standardFile());
+    QCommandLineParser options;
+    options.setApplicationDescription(
+        QStringLiteral("Which of the stations you decode right now can also hear you? FT8/FT4 companion."));
+    options.addHelpOption();
+    const QCommandLineOption preferencesOption(
+        QStringLiteral("preferences"), QStringLiteral("Use this preferences file (one per station or contest)."),
+        QStringLiteral("FILE"));
+    const QCommandLineOption startOption(QStringLiteral("start"),
+                                         QStringLiteral("Press Start once the window is shown."));
+    options.addOption(preferencesOption);
+    options.addOption(startOption);
+    options.process(application);
+
+    quorvel::Preferences preferences(options.isSet(preferencesOption) ? options.value(preferencesOption)
+                                                                     : quorvel::Preferences::standardFile());
     quorvel::UIStrings::attach(&preferences);
 
-    quorvel::MainWindow window;
-    window.show();
-    return application.exec();
+    quorvel::App app(preferences, quorvel::AppEnvironment::fromPreferences(preferences));
+    quorvel::Desktop desktop(app, preferences);
+#ifdef QUORVEL_TEST_HOOKS
+    const quorvel::TestHook testHook(app, desktop);
+#endif
+    // A desktop session ending or a terminal's Ctrl-C ends the program as the quit command does.
+    const quorvel::QuitOnSignal quitOnSignal;
+    desktop.launch(options.isSet(startOption));
+    const int status = application.exec();
+    desktop.terminate();
+    return status;
 }

@@ -8,22 +8,24 @@
 
 namespace quorvel::test {
 
-AppHarness::AppHarness(AppEnvironment environment)
+AppHarness::AppHarness(AppEnvironment environment, bool launched)
     : m_dirPath(m_dir.path()),
       m_clock(timestampFromMillis(QDateTime::currentMSecsSinceEpoch())),
       m_preferences(std::make_unique<Preferences>(m_dirPath + QStringLiteral("/preferences.json")))
 {
     UIStrings::setEnglish(true);
     m_app = std::make_unique<App>(*m_preferences, prepared(std::move(environment)), m_clock);
-    m_app->launch();
+    if (launched)
+        m_app->launch();
 }
 
-void AppHarness::restart(AppEnvironment environment)
+void AppHarness::restart(AppEnvironment environment, bool launched)
 {
     m_app.reset();
     m_preferences = std::make_unique<Preferences>(m_dirPath + QStringLiteral("/preferences.json"));
     m_app = std::make_unique<App>(*m_preferences, prepared(std::move(environment)), m_clock);
-    m_app->launch();
+    if (launched)
+        m_app->launch();
 }
 
 AppEnvironment AppHarness::prepared(AppEnvironment environment)

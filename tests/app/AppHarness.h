@@ -16,10 +16,11 @@ namespace quorvel::test {
 // shipped entity list and CTY.DAT are used.
 class AppHarness {
 public:
-    explicit AppHarness(AppEnvironment environment = {});
+    // launched: the core's launch has run, as the windows run it when they are built.
+    explicit AppHarness(AppEnvironment environment = {}, bool launched = true);
 
     // A fresh core on the same preferences, as after a restart of the program.
-    void restart(AppEnvironment environment = {});
+    void restart(AppEnvironment environment = {}, bool launched = true);
 
     App &app() { return *m_app; }
     Preferences &preferences() { return *m_preferences; }

@@ -6,8 +6,9 @@
 
 namespace quorvel {
 
-// While it lives, Ctrl-C (SIGINT) and SIGTERM end the Qt event loop, so a long-running command
-// can close its sockets and drain its log before it exits. The signal handler only writes a
+// While it lives, Ctrl-C (SIGINT) and SIGTERM end the Qt event loop, so a long-running program
+// (a tool command, the desktop application at the end of a session) can close its sockets,
+// drain its log and save its settings before it exits. The signal handler only writes a
 // byte to a socket pair; the quitting happens on the main thread.
 class QuitOnSignal final {
 public:

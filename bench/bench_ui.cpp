@@ -1,0 +1,84 @@
+// The windows under load: the main window shown on the offscreen platform with a few hundred
+// stations decoded and thousands of reception reports (about 180 rows). A tick is the refresh,
+// the model's update and painting the visible table; a period burst adds the pipeline.
+
+#include "LoadedCore.h"
+#include "ui/Desktop.h"
+#include "ui/MainWindow.h"
+#include "ui/MatchTableView.h"
+
+#include <QApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+using namespace quorvel;
+using namespace quorvel::bench;
+
+namespace {
+
+struct ShownWindows {
+    ShownWindows() : desktop(core().app(), core().preferences())
+    {
+        desktop.launch();
+        QApplication::processEvents();
+    }
+
+    // Paints what the table shows now, as the screen would.
+    void paintTable()
+    {
+        QWidget *viewport = desktop.mainWindow().table()->viewport();
+        benchmark::DoNotOptimize(viewport->grab());
+    }
+
+    Desktop desktop;
+};
+
+std::unique_ptr<ShownWindows> g_windows;
+
+ShownWindows &windows()
+{
+    if (!g_windows)
+        g_windows = std::make_unique<ShownWindows>();
+    return *g_windows;
+}
+
+void tickWithPaint(benchmark::State &state)
+{
+    ShownWindows &shown = windows();
+    for (auto _ : state) {
+        core().app().refresh();
+        shown.paintTable();
+    }
+    state.counters["rows"] = double(core().app().rows().size());
+}
+BENCHMARK(tickWithPaint)->Unit(benchmark::kMicrosecond);
+
+// The 300 decodes of one period, their one refresh and the repaint; items are decodes.
+void periodBurstWithRepaint(benchmark::State &state)
+{
+    ShownWindows &shown = windows();
+    for (auto _ : state) {
+        for (const QByteArray &datagram : core().decodes())
+            core().app().readUDP(datagram, core().peer());
+        QApplication::processEvents();
+        shown.paintTable();
+    }
+    state.SetItemsProcessed(state.iterations() * core().decodes().size());
+}
+BENCHMARK(periodBurstWithRepaint)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    g_windows.reset(); // widgets go before the application object
+    return 0;
+}

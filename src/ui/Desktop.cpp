@@ -1,0 +1,317 @@
+#include "Desktop.h"
+
+#include "CallbookLink.h"
+#include "CallingFilterPopover.h"
+#include "CallingHeaderView.h"
+#include "Icons.h"
+#include "MainWindow.h"
+#include "MatchTableView.h"
+#include "SettingsWindow.h"
+#include "Theme.h"
+#include "UiLogging.h"
+#include "app/App.h"
+#include "common/Preferences.h"
+#include "common/UIStrings.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTimer>
+#include <QToolButton>
+
+namespace quorvel {
+
+namespace {
+
+const QString kGeometryKey = QStringLiteral("mainWindowGeometry");
+const QString kLanguageKey = QStringLiteral("interfaceLanguage");
+const QString kStartOnLaunchKey = QStringLiteral("startOnLaunch");
+const QString kMainTitle = QStringLiteral("Quorvel – direkt aus deinem Empfang");
+const QString kSettingsTitle = QStringLiteral("Einstellungen");
+const QString kSettingsItem = QStringLiteral("Einstellungen …");
+const QString kQuitItem = QStringLiteral("Quorvel beenden");
+
+void centre(QWidget &window, const QScreen *screen)
+{
+    if (!screen)
+        return;
+    QRect frame = window.frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    window.move(frame.topLeft());
+}
+
+} // namespace
+
+Desktop::Desktop(App &app, Preferences &preferences, QObject *parent)
+    : QObject(parent), m_app(app), m_preferences(preferences), m_flags(DXCCStore::resourceFolder()),
+      m_model(app, m_flags, preferences.text(QStringLiteral("callbookName")).value_or(QStringLiteral("QRZ.com"))),
+      m_maps(app, preferences),
+      m_callbookHost(preferences.text(QStringLiteral("callbookHost")).value_or(QStringLiteral("www.qrz.com")))
+{
+    QApplication::setWindowIcon(Icons::applicationIcon());
+    m_main = std::make_unique<MainWindow>(app, m_model);
+    m_settings = std::make_unique<SettingsWindow>(app, preferences);
+    m_popover = new CallingFilterPopover(m_main.get());
+    m_popover->filter()->setCurrentIndex(rawValue(app.store().callingFilter()));
+    m_main->language()->setCurrentIndex(UIStrings::english() ? 1 : 0);
+    buildMenu();
+    bindTable();
+    // The DXCC window is not part of the program yet; its button shows where it will open.
+    m_settings->dxccButton()->setEnabled(false);
+
+    connect(m_main->language(), &QComboBox::activated, this, &Desktop::changeLanguage);
+    connect(m_main->settingsButton(), &QToolButton::clicked, this, &Desktop::openSettings);
+    connect(m_main.get(), &MainWindow::closed, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    connect(m_settings.get(), &SettingsWindow::replyModeChanged, this, &Desktop::updateCallVisibility);
+    connect(m_popover->filter(), &QComboBox::activated, this, &Desktop::changeCallingFilter);
+    connect(&m_app, &App::alertSound, &m_sound, &AlertSound::play);
+    connect(this, &Desktop::distanceClicked, &m_maps, &MapWindows::openPathMap);
+    connect(this, &Desktop::flagClicked, &m_maps, &MapWindows::openAreaMap);
+    connect(&m_app, &App::clipboardText, this, [](const QString &text) {
+        QClipboard *clipboard = QGuiApplication::clipboard();
+        clipboard->clear();
+        clipboard->setText(text);
+    });
+}
+
+Desktop::~Desktop()
+{
+    terminate();
+}
+
+void Desktop::buildMenu()
+{
+    QMenu *menu = m_main->menuBar()->addMenu(QStringLiteral("Quorvel"));
+    m_settingsAction = menu->addAction(kSettingsItem, this, &Desktop::openSettings);
+    m_settingsAction->setMenuRole(QAction::PreferencesRole);
+    QList<QKeySequence> keys = QKeySequence::keyBindings(QKeySequence::Preferences);
+    if (keys.isEmpty()) // most Linux desktops bind nothing; Ctrl+, is what operators try
+        keys.append(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    m_settingsAction->setShortcuts(keys);
+    menu->addSeparator();
+    m_quitAction = menu->addAction(kQuitItem, qApp, &QCoreApplication::quit);
+    m_quitAction->setMenuRole(QAction::QuitRole);
+    m_quitAction->setShortcuts(QKeySequence::Quit);
+}
+
+void Desktop::bindTable()
+{
+    MatchTableView *table = m_main->table();
+    CallingHeaderView *header = m_main->header();
+    connect(&m_app, &App::rowsReloaded, &m_model, &MatchTableModel::reload);
+    connect(&m_app, &App::rowsUpdated, this, [this, table] {
+        m_model.update();
+        table->viewport()->update(); // the row colours
+    });
+    connect(&m_app, &App::selectionChanged, this, &Desktop::showSelection);
+    connect(table->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this, table] {
+        if (m_showingSelection)
+            return;
+        const QModelIndexList rows = table->selectionModel()->selectedRows();
+        m_app.selectRow(rows.isEmpty() ? -1 : rows.first().row());
+    });
+    connect(&m_model, &QAbstractItemModel::modelReset, this, [this] { showSelection(m_app.selectedRow()); });
+    connect(table, &MatchTableView::firstClick, &m_app, &App::firstClick);
+    connect(table, &MatchTableView::stationDoubleClicked, &m_app, &App::doubleClickStation);
+    connect(table, &MatchTableView::actionClicked, this, &Desktop::rowAction);
+    connect(table, &MatchTableView::flagClicked, this, [this](int row) {
+        if (const MatchRow *match = m_model.row(row))
+            emit flagClicked(match->key);
+    });
+    connect(header->filterButton(), &QToolButton::clicked, this, &Desktop::showCallingFilter);
+    connect(header, &QHeaderView::sortIndicatorChanged, this, &Desktop::sortChanged);
+    connect(table->horizontalScrollBar(), &QScrollBar::valueChanged, header, &CallingHeaderView::positionFilter);
+}
+
+void Desktop::registerTexts()
+{
+    m_texts.collect(m_main->content());
+    m_texts.collect(m_settings->content());
+    m_texts.collect(m_popover);
+    m_texts.add(m_settings->startOnLaunch(),
+                Bilingual{QStringLiteral("Beim Öffnen starten"), QStringLiteral("Start receiving when Quorvel opens")});
+    m_texts.add([this] { m_settings->setWindowTitle(UIStrings::text(kSettingsTitle)); });
+    m_texts.add([this] { m_settingsAction->setText(UIStrings::text(kSettingsItem)); });
+    m_texts.add([this] { m_main->setWindowTitle(UIStrings::text(kMainTitle)); });
+    m_texts.add([this] { m_quitAction->setText(UIStrings::text(kQuitItem)); });
+    // The column titles: the model gives them in the language of the moment.
+    m_texts.add([this] { m_model.retitle(); });
+}
+
+void Desktop::launch(bool startNow)
+{
+    registerTexts();
+    applySort();
+    m_app.launch();
+    applyLanguage();
+    restoreGeometry();
+    m_main->show();
+    m_main->raise();
+    m_main->activateWindow();
+    if (startNow || m_preferences.boolean(kStartOnLaunchKey))
+        QTimer::singleShot(0, m_main->startButton(), &QPushButton::click);
+}
+
+void Desktop::terminate()
+{
+    if (m_terminated)
+        return;
+    m_terminated = true;
+    m_preferences.setText(kGeometryKey, QString::fromLatin1(m_main->saveGeometry().toBase64()));
+    m_app.terminate();
+}
+
+void Desktop::restoreGeometry()
+{
+    const QByteArray saved = QByteArray::fromBase64(m_preferences.text(kGeometryKey).value_or(QString()).toLatin1());
+    if (!saved.isEmpty() && m_main->restoreGeometry(saved)) {
+        // Usable when the title bar lies on a screen: after a screen change it may not.
+        const QRect frame = m_main->frameGeometry();
+        const QPoint titleBar(frame.center().x(), frame.top() + 10);
+        for (const QScreen *screen : QGuiApplication::screens())
+            if (screen->availableGeometry().contains(titleBar))
+                return;
+    }
+    m_main->resize(1100, 650);
+    centre(*m_main, m_main->screen() ? m_main->screen() : QGuiApplication::primaryScreen());
+}
+
+void Desktop::applyLanguage()
+{
+    m_texts.apply();
+    m_settings->retitleMenus();
+    m_main->retitleMenus();
+    m_popover->retitleMenus();
+    m_main->showStatus();
+    m_settings->showStatus();
+    m_main->showControls();
+    const QString settings = UIStrings::text(kSettingsTitle);
+    m_main->settingsButton()->setToolTip(settings);
+    m_main->settingsButton()->setAccessibleName(settings);
+    m_main->settingsButton()->setAccessibleDescription(settings);
+    updateCallVisibility();
+    updateFilterIcon();
+    m_app.refresh();
+}
+
+void Desktop::changeLanguage(int index)
+{
+    const bool english = index == 1;
+    UIStrings::setEnglish(english);
+    m_preferences.setText(kLanguageKey, english ? QStringLiteral("en") : QStringLiteral("de"));
+    applyLanguage();
+}
+
+void Desktop::openSettings()
+{
+    if (!m_settings->isVisible())
+        centre(*m_settings, m_main->screen() ? m_main->screen() : QGuiApplication::primaryScreen());
+    m_settings->show();
+    m_settings->raise();
+    m_settings->activateWindow();
+}
+
+void Desktop::updateCallVisibility()
+{
+    m_main->table()->setColumnHidden(int(MatchColumn::callAction), !m_app.enableReply());
+    m_model.reload();
+}
+
+void Desktop::updateFilterIcon()
+{
+    QToolButton *button = m_main->header()->filterButton();
+    const bool all = m_app.store().callingFilter() == CallingFilter::all;
+    button->setIcon(all ? Icons::icon(Icons::Symbol::filter, Theme::kSecondaryIcon)
+                        : Icons::icon(Icons::Symbol::filterFill, button->palette().color(QPalette::Highlight)));
+    const QString word = UIStrings::text(QStringLiteral("Ruf-Filter"));
+    const QString label = word + QStringLiteral(": ") + m_popover->filter()->currentText();
+    button->setAccessibleDescription(word);
+    button->setToolTip(label);
+    button->setAccessibleName(label);
+    m_main->header()->positionFilter();
+}
+
+void Desktop::showCallingFilter()
+{
+    m_popover->toggle(m_main->header()->filterButton());
+}
+
+void Desktop::changeCallingFilter(int index)
+{
+    m_app.changeCallingFilter(index);
+    updateFilterIcon();
+    m_popover->hide();
+}
+
+void Desktop::applySort()
+{
+    const MatchSort sort = m_app.store().sort();
+    if (sort == MatchSort::recent)
+        return;
+    m_sortColumn = int(sort == MatchSort::you ? MatchColumn::you : MatchColumn::them);
+    m_sortOrder = m_app.store().ascending() ? Qt::AscendingOrder : Qt::DescendingOrder;
+    const QSignalBlocker quiet(m_main->header());
+    m_main->header()->setSortIndicator(m_sortColumn, m_sortOrder);
+}
+
+void Desktop::sortChanged(int column, Qt::SortOrder order)
+{
+    if (column >= 0 && !sortable(MatchColumn(column))) {
+        // Only the two report columns sort; any other header click leaves the order alone.
+        const QSignalBlocker quiet(m_main->header());
+        m_main->header()->setSortIndicator(m_sortColumn, m_sortOrder);
+        return;
+    }
+    m_sortColumn = column;
+    m_sortOrder = order;
+    m_app.changeSort(column >= 0 ? std::optional<QString>(columnIdentifier(column)) : std::nullopt,
+                     order == Qt::AscendingOrder);
+}
+
+void Desktop::rowAction(int row, MatchColumn column)
+{
+    const MatchRow *match = m_model.row(row);
+    if (!match)
+        return;
+    const Key key = match->key;
+    switch (column) {
+    case MatchColumn::copyAction:
+        m_app.copy(key);
+        break;
+    case MatchColumn::callAction:
+        m_app.callRowStation(key);
+        break;
+    case MatchColumn::workedAction:
+        m_app.markRowWorked(key);
+        break;
+    case MatchColumn::qrzAction:
+        if (const QUrl url = callbookURL(m_callbookHost, key.call); url.isValid())
+            QDesktopServices::openUrl(url);
+        break;
+    case MatchColumn::distance:
+        emit distanceClicked(key);
+        break;
+    default:
+        break;
+    }
+}
+
+void Desktop::showSelection(int row)
+{
+    MatchTableView *table = m_main->table();
+    m_showingSelection = true;
+    if (row >= 0 && row < m_model.rowCount())
+        table->selectRow(row);
+    else
+        table->clearSelection();
+    m_showingSelection = false;
+}
+
+} // namespace quorvel

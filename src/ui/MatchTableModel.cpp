@@ -1,0 +1,243 @@
+#include "MatchTableModel.h"
+
+#include "FlagImages.h"
+#include "MatchTableTexts.h"
+#include "Theme.h"
+#include "app/App.h"
+#include "common/UIStrings.h"
+
+namespace quorvel {
+
+MatchTableModel::MatchTableModel(const App &app, FlagImages &flags, QString callbookSite, QObject *parent)
+    : QAbstractTableModel(parent), m_app(app), m_flags(flags), m_callbookSite(std::move(callbookSite)),
+      m_rows(app.rows())
+{
+}
+
+int MatchTableModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+int MatchTableModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : kMatchColumnCount;
+}
+
+const MatchRow *MatchTableModel::row(int row) const
+{
+    return row >= 0 && row < m_rows.size() ? &m_rows.at(row) : nullptr;
+}
+
+void MatchTableModel::reload()
+{
+    beginResetModel();
+    m_rows = m_app.rows();
+    endResetModel();
+}
+
+void MatchTableModel::update()
+{
+    if (m_app.rows().size() != m_rows.size()) {
+        reload();
+        return;
+    }
+    m_rows = m_app.rows();
+    if (m_rows.isEmpty())
+        return;
+    const int last = int(m_rows.size()) - 1;
+    // The columns whose content changes with time; the row colours are painted from the
+    // style role, which the view repaints with them.
+    for (const MatchColumn column : {MatchColumn::call, MatchColumn::activity, MatchColumn::state,
+                                     MatchColumn::distance, MatchColumn::you, MatchColumn::them})
+        emit dataChanged(index(0, int(column)), index(last, int(column)));
+}
+
+void MatchTableModel::retitle()
+{
+    emit headerDataChanged(Qt::Horizontal, 0, kMatchColumnCount - 1);
+}
+
+QVariant MatchTableModel::data(const QModelIndex &index, int role) const
+{
+    const MatchRow *matchRow = index.isValid() ? row(index.row()) : nullptr;
+    if (!matchRow)
+        return QVariant();
+    const MatchRow &row = *matchRow;
+    const auto column = MatchColumn(index.column());
+    switch (role) {
+    case Qt::DisplayRole:
+        return display(row, column);
+    case Qt::ToolTipRole:
+        return toolTip(row, column);
+    case Qt::AccessibleTextRole:
+        return accessibleText(row, column);
+    case Qt::TextAlignmentRole:
+        return column == MatchColumn::call ? int(Qt::AlignLeft | Qt::AlignVCenter) : int(Qt::AlignCenter);
+    case RowStyleRole:
+        return int(row.style);
+    case Qt::BackgroundRole:
+        return Theme::rowColor(row.style);
+    case BadgeColorRole:
+        if (column != MatchColumn::call)
+            return QVariant();
+        if (row.needed == 2)
+            return Theme::kSystemRed;
+        if (row.needed == 1)
+            return Theme::kSystemOrange;
+        if (row.newLocator)
+            return Theme::kLocator;
+        return QVariant();
+    case FlagRole:
+        if (column == MatchColumn::flag && row.dx && row.dx->dx)
+            return m_flags.flag(row.dx->dx->entity);
+        return QVariant();
+    case GlobeRole:
+        return column == MatchColumn::flag && row.dx
+            && ((row.dx->dx && m_flags.flag(row.dx->dx->entity).isNull()) || (!row.dx->dx && row.dx->area));
+    case IsActionRole:
+        switch (column) {
+        case MatchColumn::copyAction:
+        case MatchColumn::callAction:
+        case MatchColumn::qrzAction:
+        case MatchColumn::workedAction:
+            return true;
+        case MatchColumn::distance:
+            return row.distanceKm.has_value();
+        default:
+            return false;
+        }
+    default:
+        return QVariant();
+    }
+}
+
+QVariant MatchTableModel::display(const MatchRow &row, MatchColumn column) const
+{
+    switch (column) {
+    case MatchColumn::call:
+        return row.key.call;
+    case MatchColumn::activity:
+        return MatchTableTexts::activityMark(row.activity);
+    case MatchColumn::continent:
+        return MatchRowTexts::continent(row);
+    case MatchColumn::state:
+        return MatchRowTexts::state(row);
+    case MatchColumn::band:
+        return row.key.band;
+    case MatchColumn::distance:
+        return MatchRowTexts::distance(row);
+    case MatchColumn::mode:
+        return row.key.mode;
+    case MatchColumn::you:
+        return MatchRowTexts::you(row);
+    case MatchColumn::them:
+        return MatchRowTexts::them(row);
+    default:
+        return QVariant();
+    }
+}
+
+QVariant MatchTableModel::toolTip(const MatchRow &row, MatchColumn column) const
+{
+    switch (column) {
+    case MatchColumn::call:
+        if (row.needed == 2)
+            return MatchTableTexts::newEntity();
+        if (row.needed == 1)
+            return MatchTableTexts::newBand();
+        if (row.newLocator && row.locator)
+            return MatchTableTexts::newLocator(row.locator->square());
+        return QVariant();
+    case MatchColumn::flag:
+        if (const auto name = MatchRowTexts::entityName(row))
+            return *name;
+        return QVariant();
+    case MatchColumn::activity:
+        return row.activity == Activity::none ? QVariant() : QVariant(MatchTableTexts::activity(row.activity));
+    case MatchColumn::state:
+    case MatchColumn::band:
+    case MatchColumn::mode:
+    case MatchColumn::you:
+    case MatchColumn::them:
+        return row.local.isCQ ? QVariant(MatchTableTexts::lastMessageCQ()) : QVariant();
+    case MatchColumn::distance:
+        return row.locator && row.distanceKm ? QVariant(MatchTableTexts::openMap(row.locator->code())) : QVariant();
+    case MatchColumn::copyAction:
+        return MatchTableTexts::copyCall(row.key.call);
+    case MatchColumn::callAction:
+        return MatchTableTexts::callStation(row.key.call);
+    case MatchColumn::qrzAction:
+        return MatchTableTexts::callbook(m_callbookSite) + QStringLiteral(": ") + row.key.call;
+    case MatchColumn::workedAction:
+        return MatchTableTexts::markWorked(row.key.call, row.key.band);
+    default:
+        return QVariant();
+    }
+}
+
+QVariant MatchTableModel::accessibleText(const MatchRow &row, MatchColumn column) const
+{
+    switch (column) {
+    case MatchColumn::call: {
+        const QVariant badge = toolTip(row, column);
+        return badge.isValid() ? row.key.call + QStringLiteral(" · ") + badge.toString() : row.key.call;
+    }
+    case MatchColumn::flag:
+        return MatchRowTexts::entityName(row).value_or(QStringLiteral("–"));
+    case MatchColumn::activity:
+        return row.activity == Activity::none ? MatchTableTexts::noActivity() : MatchTableTexts::activity(row.activity);
+    case MatchColumn::distance:
+        return row.distanceKm ? MatchTableTexts::openMap(MatchRowTexts::distance(row)) : QStringLiteral("–");
+    case MatchColumn::qrzAction:
+        return MatchTableTexts::callbook(m_callbookSite);
+    case MatchColumn::copyAction:
+    case MatchColumn::callAction:
+    case MatchColumn::workedAction:
+        return toolTip(row, column);
+    default: {
+        const QString text = display(row, column).toString();
+        return text.isEmpty() ? QStringLiteral("–") : text;
+    }
+    }
+}
+
+QVariant MatchTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= kMatchColumnCount)
+        return QVariant();
+    const auto column = MatchColumn(section);
+    const QString title = UIStrings::text(QString::fromUtf16(columnInfo(column).germanTitle));
+    switch (role) {
+    case Qt::DisplayRole:
+        return title;
+    case Qt::AccessibleTextRole:
+        // The columns without a title still need a name for a screen reader.
+        switch (column) {
+        case MatchColumn::flag:
+            return dxText(QStringLiteral("Flagge"), QStringLiteral("Flag"));
+        case MatchColumn::activity:
+            return QStringLiteral("POTA/SOTA");
+        case MatchColumn::continent:
+            return dxText(QStringLiteral("Kontinent"), QStringLiteral("Continent"));
+        case MatchColumn::copyAction:
+            return UIStrings::text(QStringLiteral("Rufzeichen kopieren"));
+        case MatchColumn::callAction:
+            return UIStrings::text(QStringLiteral("Station anrufen"));
+        case MatchColumn::qrzAction:
+            return MatchTableTexts::callbook(m_callbookSite);
+        case MatchColumn::workedAction:
+            return dxText(QStringLiteral("Für heute als gearbeitet markieren"), QStringLiteral("Mark as worked today"));
+        default:
+            return title;
+        }
+    case Qt::InitialSortOrderRole:
+        return sortable(column) ? QVariant(int(Qt::DescendingOrder)) : QVariant();
+    case Qt::TextAlignmentRole:
+        return int(Qt::AlignCenter);
+    default:
+        return QVariant();
+    }
+}
+
+} // namespace quorvel

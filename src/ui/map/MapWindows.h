@@ -1,0 +1,59 @@
+#pragma once
+
+#include "common/Clock.h"
+#include "matching/Key.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <memory>
+
+namespace quorvel {
+
+class App;
+class MapTiles;
+class MapWindow;
+class Preferences;
+
+// The path map and the area map of the match table: at most one window of each kind, a new one
+// replacing the previous of its kind, both kept when closed. Owns the windows and the online
+// tiles they share. The main window connects the table's distance link to openPathMap and its
+// flag click to openAreaMap. The windows show the data of the moment they open and are not
+// updated afterwards.
+class MapWindows final : public QObject {
+    Q_OBJECT
+public:
+    // cacheDirectory: where the tiles are kept; empty for the user's cache folder. clock: the
+    // moment of the grayline.
+    MapWindows(App &app, Preferences &preferences, QString cacheDirectory = QString(),
+               const Clock &clock = SystemClock::instance(), QObject *parent = nullptr);
+    ~MapWindows() override;
+
+    MapWindow *pathWindow() const { return m_pathWindow; }
+    MapWindow *areaMapWindow() const { return m_areaMapWindow; }
+
+public slots:
+    // The great-circle path from the own locator to the station's; nothing without an own
+    // locator or a locator of the station.
+    void openPathMap(const quorvel::Key &station);
+    // The station's DXCC entity or CTY.DAT area; nothing when the call resolves to neither or
+    // the country file has no centre for its prefix.
+    void openAreaMap(const quorvel::Key &station);
+
+private:
+    // The tiles of the current setting; a window keeps the ones it opened with.
+    std::shared_ptr<MapTiles> tiles();
+    void replace(QPointer<MapWindow> &slot, MapWindow *window);
+
+    App &m_app;
+    Preferences &m_preferences;
+    QString m_cacheDirectory;
+    const Clock &m_clock;
+    std::shared_ptr<MapTiles> m_tiles;
+    QString m_tilesURL;
+    QPointer<MapWindow> m_pathWindow;
+    QPointer<MapWindow> m_areaMapWindow;
+};
+
+} // namespace quorvel
