@@ -29,6 +29,10 @@ for page in quorvel.1.gz quorvel-tool.1.gz; do
 done
 
 lintian --fail-on error --tag-display-limit 0 "$deb"
+# The end-to-end tests use quorvel-test-hooks; the shipped program must not carry that hook.
+if grep -q QUORVEL_TEST_STATE "$root/usr/bin/quorvel"; then
+  fail "usr/bin/quorvel was built with the test hooks"
+fi
 
 # Nothing but the unpacked bin/ on the path and an empty environment: the programs must not
 # reach back into the build tree (no run path into it) and need only their own resources.
