@@ -26,11 +26,10 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${QUORVEL_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${PROJECT_HOMEPAGE_URL}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Loaded as plug-ins at run time, so dpkg-shlibdeps cannot see them: the SVG reader draws the
-# window icon, the Wayland platform runs the windows natively on a Wayland desktop. The menus
-# package gives the desktop menus their Amateur Radio section (the HamRadio category), as for
-# fldigi.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libqt6svg6, qt6-wayland, extra-xdg-menus")
+# dpkg-shlibdeps sees only linked libraries. The Wayland platform is a plug-in that runs the
+# windows natively on a Wayland desktop; the menus package gives desktop menus their Amateur
+# Radio section for the HamRadio category, as for fldigi.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, extra-xdg-menus")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "wsjtx")
 # The long description; CPack puts the summary line above it.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Quorvel is a desktop companion for amateur-radio operators who work FT8 and
