@@ -3,13 +3,14 @@
 # process start to the first paint of the main window, resident memory after launch, and the
 # CPU it uses while idle with the window open and the table empty.
 #   bench/launch.sh [RUNS] [IDLE_SECONDS]     (defaults: 5 runs, 60 s idle)
-# Needs a test build of build/src/ui/quorvel (the default release preset), which writes the
-# moment of its first paint where QUORVEL_TEST_FIRST_PAINT says.
+# Needs build/src/ui/quorvel-test-hooks (made by test builds such as the default release preset),
+# the program with the hook that writes the moment of its first paint where
+# QUORVEL_TEST_FIRST_PAINT says.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-5}
 idle=${2:-60}
-binary=build/src/ui/quorvel
+binary=build/src/ui/quorvel-test-hooks
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export QT_QPA_PLATFORM=offscreen HOME="$work" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" \

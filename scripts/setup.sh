@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs every Debian 12 package that building, testing and benchmarking Quorvel needs.
+# Installs every Debian 12 package that building, testing, benchmarking and packaging Quorvel needs.
 # Idempotent: packages already present are not touched. Runs as root or through sudo.
 set -euo pipefail
 
@@ -17,6 +17,9 @@ packages=(
   dbus gnome-keyring libsecret-tools
   # time-zone rules for the calendar-day tests
   tzdata
+  # the Debian package and its checks: CPack's dpkg-shlibdeps and file, gzip for the manual
+  # pages, the icon renderers, the validators and lintian
+  dpkg-dev file gzip librsvg2-bin icnsutils desktop-file-utils appstream lintian
 )
 
 missing=()

@@ -3,6 +3,7 @@
 
 #include "Commands.h"
 #include "Json.h"
+#include "common/BuildVersion.h"
 
 #include <QCoreApplication>
 
@@ -52,7 +53,7 @@ int usage()
         names += u' ' + name;
     for (const auto &[name, command] : benchmarks())
         names += QStringLiteral(" bench ") + name;
-    quorvel::printError(QStringLiteral("usage: quorvel-tool COMMAND [ARGS]; commands:") + names);
+    quorvel::printError(QStringLiteral("usage: quorvel-tool COMMAND [ARGS] | --version; commands:") + names);
     return 2;
 }
 
@@ -60,8 +61,11 @@ int usage()
 
 int main(int argc, char *argv[])
 {
+    if (quorvel::BuildVersion::printIfAsked("quorvel-tool", argc, argv))
+        return 0;
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Quorvel"));
+    QCoreApplication::setApplicationVersion(quorvel::BuildVersion::number());
     QStringList args = QCoreApplication::arguments().mid(1);
     if (args.isEmpty())
         return usage();

@@ -1,6 +1,7 @@
 #include "Desktop.h"
 #include "app/App.h"
 #include "app/AppEnvironment.h"
+#include "common/BuildVersion.h"
 #include "common/Preferences.h"
 #include "common/QuitOnSignal.h"
 #include "common/UIStrings.h"
@@ -15,8 +16,11 @@
 
 int main(int argc, char *argv[])
 {
+    if (quorvel::BuildVersion::printIfAsked("quorvel", argc, argv))
+        return 0;
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quorvel"));
+    QApplication::setApplicationVersion(quorvel::BuildVersion::number());
     QApplication::setOrganizationDomain(QStringLiteral("quorvel.org"));
     QApplication::setDesktopFileName(QStringLiteral("org.quorvel.Quorvel"));
     QApplication::setQuitOnLastWindowClosed(true);

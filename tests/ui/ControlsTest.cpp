@@ -224,3 +224,9 @@ TEST_F(ControlsTest, TheCallingFilterPopoverSetsTheFilterAndItsIcon)
     EXPECT_EQ(button->toolTip(), u"Ruf-Filter: Nur CQ");
     EXPECT_EQ(button->accessibleName(), u"Ruf-Filter: Nur CQ");
 }
+
+TEST_F(ControlsTest, TheWindowsCarryTheApplicationIcon)
+{
+    EXPECT_FALSE(QApplication::windowIcon().isNull());
+    EXPECT_FALSE(QApplication::windowIcon().pixmap(48, 48).isNull());
+}
