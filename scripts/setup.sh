@@ -8,9 +8,13 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-websockets-dev qt6-multimedia-dev qt6-svg-dev
   # the table's POTA and SOTA marks are emoji
   fonts-dejavu-core fonts-noto-color-emoji
+  # the system keychain for the Wavelog API key
+  qtkeychain-qt6-dev libsecret-1-0
   libgtest-dev libgmock-dev libbenchmark-dev
   # peers and tools the integration tests start on loopback
   mosquitto mosquitto-clients openssl iproute2 util-linux
+  # a private Secret Service for the keychain tests
+  dbus gnome-keyring libsecret-tools
   # time-zone rules for the calendar-day tests
   tzdata
 )

@@ -35,6 +35,7 @@ App::App(Preferences &preferences, AppEnvironment environment, const Clock &cloc
       m_mqtt(m_transport, m_environment.feedHost, m_environment.feedPort, m_environment.feedIntervals, clock),
       m_dxcc(preferences, m_transport, m_environment.dataDirectory, m_environment.ctyHost, clock,
              m_environment.dxccSources),
+      m_wavelog(m_dxcc, preferences, m_transport, m_wavelogKeys, clock),
       m_dailyWorked(preferences, clock.now()),
       m_controls(SettingsControls::fromPreferences(preferences)),
       m_local(AppTexts::waitingForReceptionData()),
@@ -97,6 +98,7 @@ void App::launch()
     };
     m_tick.start();
     m_dxcc.update(false);
+    m_wavelog.start();
     refresh();
 }
 
@@ -106,6 +108,7 @@ void App::terminate()
     m_forwarder.stop();
     m_mqtt.stop();
     m_tick.stop();
+    m_wavelog.stop();
     m_udpLog.flush();
 }
 

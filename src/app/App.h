@@ -8,6 +8,8 @@
 #include "common/Clock.h"
 #include "common/UIStrings.h"
 #include "dxcc/DXCCStore.h"
+#include "dxcc/KeychainKeyStore.h"
+#include "dxcc/WavelogSync.h"
 #include "feed/MQTT.h"
 #include "feed/SpotCounters.h"
 #include "matching/DailyWorkedLog.h"
@@ -49,10 +51,11 @@ public:
     // What the trust settings could not load (an unreadable extra CA file); empty when fine.
     const QString &environmentProblem() const { return m_environmentProblem; }
 
-    // Installs the handlers, starts the one-second tick and asks for a CTY.DAT update when one
-    // is due. Nothing is opened or connected until start().
+    // Installs the handlers, starts the one-second tick, asks for a CTY.DAT update when one is
+    // due and starts the Wavelog timer. Nothing is opened or connected until start().
     void launch();
-    // Stops the UDP input, the forwarder, the feed and the tick, and drains the receive log.
+    // Stops the UDP input, the forwarder, the feed, the tick and the Wavelog synchronization, and
+    // drains the receive log.
     void terminate();
 
     // Connection settings as typed; start() reads them.
@@ -130,6 +133,9 @@ public:
     // Components the views read (and the DXCC window changes through).
     const MatchStore &store() const { return m_store; }
     DXCCStore &dxcc() { return m_dxcc; }
+    // The Wavelog synchronization into the DXCC store; the DXCC window saves the connection and
+    // starts runs through it.
+    WavelogSync &wavelog() { return m_wavelog; }
     const DailyWorkedLog &dailyWorked() const { return m_dailyWorked; }
     UDPDailyLog &udpLog() { return m_udpLog; }
     const UDPInput &udp() const { return m_udp; }
@@ -188,6 +194,8 @@ private:
     MQTT m_mqtt;
     MatchStore m_store;
     DXCCStore m_dxcc;
+    KeychainKeyStore m_wavelogKeys;
+    WavelogSync m_wavelog;
     DailyWorkedLog m_dailyWorked;
     ReceivedQSOProgress m_receivedQSOProgress;
     QTimer m_tick;

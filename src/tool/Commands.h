@@ -31,6 +31,8 @@ int runBenchCty(const QStringList &args);
 // The PSK Reporter live feed: watch the reports of a call, and the intake benchmark.
 int runSpots(const QStringList &args);
 int runBenchSpots(const QStringList &args);
+// One Wavelog synchronization, printing its status texts and what it read.
+int runWavelog(const QStringList &args);
 // The application core without windows, printing its status lines and table every second.
 int runRun(const QStringList &args);
 // decode --log FILE: the datagrams of a receive-log file, each read at its reception time.

@@ -27,6 +27,7 @@ const std::map<QString, Command> &commands()
         {"adif", runAdif},
         {"spots", runSpots},
         {"run", runRun},
+        {"wavelog", runWavelog},
     };
     return table;
 }

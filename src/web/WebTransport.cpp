@@ -1,5 +1,7 @@
 #include "WebTransport.h"
 
+#include "PrivateWebSession.h"
+
 #include <QLoggingCategory>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -50,6 +52,11 @@ void WebTransport::get(const QUrl &url, std::chrono::milliseconds timeout, qint6
             qCInfo(lcWeb) << "GET" << url.toDisplayString() << "failed:" << response.error;
         completion(response);
     });
+}
+
+PrivateWebSession *WebTransport::openPrivateSession(QObject *parent) const
+{
+    return new PrivateWebSession(m_trust, parent);
 }
 
 void WebTransport::openWebSocket(QWebSocket &socket, const QUrl &url, const QStringList &subprotocols) const

@@ -15,8 +15,12 @@
 class QWebSocket;
 
 namespace quorvel {
+class PrivateWebSession;
+}
 
-// The answer to a plain request. A transport error, a time-out or a body over the size limit
+namespace quorvel {
+
+// The answer to a request. A transport error, a time-out or a body over the size limit
 // leaves body or status absent and says why in error.
 struct HttpResponse final {
     std::optional<int> status;      // the HTTP status code, when a response arrived
@@ -42,6 +46,10 @@ public:
     // Opens the socket towards url offering the subprotocols, with this transport's TLS trust.
     // Connect the socket's signals before calling it.
     void openWebSocket(QWebSocket &socket, const QUrl &url, const QStringList &subprotocols) const;
+
+    // A new private session (own cookies, no cache, redirects refused) with this transport's TLS
+    // trust, for one run of requests that carry a secret.
+    PrivateWebSession *openPrivateSession(QObject *parent) const;
 
 private:
     TlsTrust m_trust;

@@ -157,3 +157,15 @@ TEST(AppStart, ForwardingStatusFollowsTheSettings)
     EXPECT_TRUE(h.preferences().boolean("forwardEnabled"));
     EXPECT_EQ(h.preferences().text("forwardPort"), QString::number(forwardPort));
 }
+
+TEST(AppLaunch, StartsTheWavelogSynchronizationWhenItIsAutomatic)
+{
+    AppHarness h;
+    EXPECT_TRUE(h.app().wavelog().status().isEmpty()) << "automatic synchronization is off by default";
+    EXPECT_FALSE(h.app().wavelog().busy());
+
+    h.preferences().setBoolean(QStringLiteral("wavelogAuto"), true);
+    h.restart();
+    EXPECT_EQ(h.app().wavelog().status(), u"Please save Wavelog URL, station profile and API key.")
+        << "launch ran the first synchronization, which found no connection";
+}

@@ -23,8 +23,18 @@ QByteArray reason(int status)
     switch (status) {
     case 200:
         return "OK";
+    case 301:
+        return "Moved Permanently";
+    case 302:
+        return "Found";
+    case 400:
+        return "Bad Request";
+    case 401:
+        return "Unauthorized";
     case 404:
         return "Not Found";
+    case 500:
+        return "Internal Server Error";
     default:
         return "Status";
     }
@@ -62,23 +72,44 @@ void TestHttpsServer::serve(QSslSocket *socket)
         if (end < 0)
             return;
         const QByteArray head = buffer->left(end);
+        qsizetype length = 0;
+        for (const QByteArray &line : head.split('\n')) {
+            const qsizetype colon = line.indexOf(':');
+            if (colon > 0 && line.left(colon).trimmed().toLower() == "content-length")
+                length = line.mid(colon + 1).trimmed().toLongLong();
+        }
+        if (buffer->size() < end + 4 + length)
+            return; // the body is still on its way
         const QList<QByteArray> requestLine = head.left(head.indexOf("\r\n")).split(' ');
-        const QString path = requestLine.size() >= 2 ? QString::fromLatin1(requestLine[1]) : QString();
-        ++m_requests[path];
-        m_heads.insert(path, head);
+        Request request;
+        request.method = requestLine.value(0);
+        request.path = requestLine.size() >= 2 ? QString::fromLatin1(requestLine[1]) : QString();
+        request.head = head;
+        request.body = buffer->mid(end + 4, length);
         buffer->clear();
-
-        const Response response = m_responses.value(path, Response{404, "text/plain", "not found"});
-        if (response.silent)
-            return;
-        QByteArray answer = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reason(response.status) + "\r\n";
-        answer += "Content-Type: " + response.contentType + "\r\n";
-        answer += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
-        answer += "Connection: close\r\n\r\n";
-        answer += response.body;
-        socket->write(answer);
-        socket->disconnectFromHost();
+        answer(socket, request);
     });
+}
+
+void TestHttpsServer::answer(QSslSocket *socket, const Request &request)
+{
+    ++m_requests[request.path];
+    m_heads.insert(request.path, request.head);
+    const auto handler = m_handlers.constFind(request.path);
+    const Response response = handler != m_handlers.cend()
+                                ? (*handler)(request)
+                                : m_responses.value(request.path, Response{404, "text/plain", "not found"});
+    if (response.silent)
+        return;
+    QByteArray answer = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reason(response.status) + "\r\n";
+    answer += "Content-Type: " + response.contentType + "\r\n";
+    for (const auto &[name, value] : response.headers)
+        answer += name + ": " + value + "\r\n";
+    answer += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
+    answer += "Connection: close\r\n\r\n";
+    answer += response.body;
+    socket->write(answer);
+    socket->disconnectFromHost();
 }
 
 } // namespace quorvel::test

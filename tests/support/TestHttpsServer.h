@@ -8,10 +8,14 @@
 #include <QSslServer>
 #include <QUrl>
 
+#include <functional>
+#include <utility>
+
 namespace quorvel::test {
 
-// A small HTTPS/1.1 server on 127.0.0.1 with canned answers per path, for testing downloads
-// over real TLS. One request per connection; the connection closes after the answer.
+// A small HTTPS/1.1 server on 127.0.0.1 with canned answers per path, or a handler that answers
+// each request, for testing downloads and APIs over real TLS. One request per connection (its
+// body read by Content-Length); the connection closes after the answer.
 class TestHttpsServer final : public QObject {
     Q_OBJECT
 public:
@@ -20,22 +24,34 @@ public:
         QByteArray contentType = "text/plain; charset=utf-8";
         QByteArray body = {};
         bool silent = false; // accept the request and never answer
+        QList<std::pair<QByteArray, QByteArray>> headers = {}; // further header fields
     };
+    struct Request {
+        QByteArray method;
+        QString path;
+        QByteArray head; // request line and header fields
+        QByteArray body;
+    };
+    using Handler = std::function<Response(const Request &)>;
 
     explicit TestHttpsServer(const TestCertificates &certificates);
 
     quint16 port() const { return m_server.serverPort(); }
     QUrl url(const QString &path) const;
     void setResponse(const QString &path, const Response &response) { m_responses.insert(path, response); }
+    // Answers every request to path; wins over a canned response.
+    void setHandler(const QString &path, Handler handler) { m_handlers.insert(path, std::move(handler)); }
     int requests(const QString &path) const { return m_requests.value(path); }
     // The request head (request line and header fields) of the latest request to path.
     QByteArray lastRequestHead(const QString &path) const { return m_heads.value(path); }
 
 private:
     void serve(QSslSocket *socket);
+    void answer(QSslSocket *socket, const Request &request);
 
     QSslServer m_server;
     QHash<QString, Response> m_responses;
+    QHash<QString, Handler> m_handlers;
     QHash<QString, int> m_requests;
     QHash<QString, QByteArray> m_heads;
 };

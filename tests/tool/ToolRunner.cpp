@@ -1,5 +1,7 @@
 #include "ToolRunner.h"
 
+#include "support/EventLoop.h"
+
 #include <QJsonDocument>
 #include <QDeadlineTimer>
 #include <QProcess>
@@ -15,6 +17,26 @@ QList<QJsonObject> ToolResult::jsonLines() const
         if (!line.isEmpty())
             lines.append(QJsonDocument::fromJson(line).object());
     return lines;
+}
+
+ToolResult runTool(const QStringList &args, const QByteArray &input, const QProcessEnvironment &environment)
+{
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(QUORVEL_TOOL), args);
+    process.write(input);
+    process.closeWriteChannel();
+    if (!waitUntil([&] { return process.state() == QProcess::NotRunning; }, std::chrono::seconds(30))) {
+        process.kill();
+        process.waitForFinished(5000);
+    }
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAllStandardOutput(),
+            process.readAllStandardError()};
+}
+
+QByteArray lastErrorLine(const ToolResult &result)
+{
+    return result.err.trimmed().split('\n').last();
 }
 
 ToolResult runTool(const QStringList &args, const QByteArray &input)

@@ -9,6 +9,7 @@
 #include <functional>
 
 class QProcess;
+class QProcessEnvironment;
 
 namespace quorvel::test {
 
@@ -22,6 +23,11 @@ struct ToolResult {
 
 // Runs quorvel-tool with the arguments and the given standard input, and waits for it.
 ToolResult runTool(const QStringList &args, const QByteArray &input = {});
+// The same with the given environment, running this process's event loop meanwhile so that
+// servers of the test (such as the Wavelog double) answer the tool.
+ToolResult runTool(const QStringList &args, const QByteArray &input, const QProcessEnvironment &environment);
+// The last line the tool wrote to standard error: its error message after any log lines.
+QByteArray lastErrorLine(const ToolResult &result);
 
 // The next count JSON lines a running tool prints (fewer on time-out).
 QList<QJsonObject> readJsonLines(QProcess &tool, int count, std::chrono::milliseconds timeout = std::chrono::seconds(20));
