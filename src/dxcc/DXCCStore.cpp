@@ -461,24 +461,37 @@ Parsed<ADIFImportCounts> DXCCStore::importADIF(QStringView text)
 
 Parsed<ADIFImportCounts> DXCCStore::importADIF(QByteArrayView utf8)
 {
-    // Collected apart and merged only after the whole document read cleanly.
-    QSet<QString> newWorked;
-    QSet<QString> newLocators;
-    QSet<QString> newConfirmed;
-    ADIFImportCounts counts;
+    auto collected = collectADIF(utf8, entityIDs());
+    if (!collected)
+        return collected.error();
+    return mergeADIF(std::move(*collected));
+}
+
+QSet<qint64> DXCCStore::entityIDs() const
+{
+    QSet<qint64> ids;
+    ids.reserve(m_entities.size());
+    for (const DXEntity &entity : m_entities)
+        ids.insert(entity.id);
+    return ids;
+}
+
+Parsed<ADIFImport> DXCCStore::collectADIF(QByteArrayView utf8, const QSet<qint64> &entityIDs)
+{
+    ADIFImport import;
     const auto read = readADIFRecords(utf8, [&](const ADIFRecord &record) {
         const std::optional<QString> bandValue = record.value(u"BAND");
         const std::optional<QString> band = bandValue ? knownBand(*bandValue) : std::nullopt;
         if (band) {
             const std::optional<QString> call = record.value(u"CALL");
             if (call && validCall(*call))
-                newWorked.insert(*call % u'|' % *band);
+                import.worked.insert(*call % u'|' % *band);
         }
 
         if (!record.hasValue(u"LOTW_QSL_RCVD", u"Y") && !record.hasValue(u"QSL_RCVD", u"Y"))
             return;
         if (const auto locator = Maidenhead::parse(record.value(u"GRIDSQUARE").value_or(QString())))
-            newLocators.insert(locator->square());
+            import.locators.insert(locator->square());
 
         // An empty DXCC field still wins over APP_LOTW_DXCC.
         std::optional<QString> number = record.value(u"DXCC");
@@ -487,23 +500,27 @@ Parsed<ADIFImportCounts> DXCCStore::importADIF(QByteArrayView utf8)
         if (!number || !band)
             return;
         const auto id = parseUnsigned(*number, quint64(std::numeric_limits<qint64>::max()));
-        const DXEntity *entity = id ? entityWithId(qint64(*id)) : nullptr;
-        if (!entity)
+        if (!id || !entityIDs.contains(qint64(*id)))
             return;
         // Stored by the entity's own number, so "0230" and "+230" confirm 230 as "230" does.
-        newConfirmed.insert(QString::number(entity->id) % u'|' % *band);
-        ++counts.confirmedQSOs;
+        import.confirmed.insert(QString::number(qint64(*id)) % u'|' % *band);
+        ++import.counts.confirmedQSOs;
     });
     if (!read)
         return read.error();
-    counts.records = *read;
+    import.counts.records = *read;
+    return import;
+}
 
-    for (const QString &element : std::as_const(newConfirmed))
+ADIFImportCounts DXCCStore::mergeADIF(ADIFImport import)
+{
+    ADIFImportCounts counts = import.counts;
+    for (const QString &element : std::as_const(import.confirmed))
         if (!m_confirmed.contains(element))
             ++counts.newChecks;
-    merge(m_confirmedLocators, std::move(newLocators));
-    merge(m_worked, std::move(newWorked));
-    merge(m_confirmed, std::move(newConfirmed));
+    merge(m_confirmedLocators, std::move(import.locators));
+    merge(m_worked, std::move(import.worked));
+    merge(m_confirmed, std::move(import.confirmed));
     indexConfirmed();
     save();
     return counts;
