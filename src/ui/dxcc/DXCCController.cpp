@@ -371,7 +371,7 @@ QWidget *DXCCController::buildFlagTab()
     for (const DXEntity &entity : m_store.entities())
         m_ui.flagEntity->addItem(entityTitle(entity));
     connect(m_ui.flagEntity, &QComboBox::currentIndexChanged, this, &DXCCController::updateFlagPreview);
-    stack->addWidget(m_ui.flagEntity);
+    stack->addWidget(m_ui.flagEntity, 0, Qt::AlignLeft);
 
     m_ui.flagPreview = new FramedFlagView(tab);
     m_ui.flagPreview->setFixedSize(120, 80);
