@@ -3,6 +3,7 @@
 #include "DXCCLogging.h"
 #include "DXCCStore.h"
 #include "WavelogKeyStore.h"
+#include "WavelogResponse.h"
 #include "WavelogTexts.h"
 #include "common/Clock.h"
 #include "common/Preferences.h"
@@ -12,6 +13,7 @@
 
 #include <QDateTime>
 #include <QLocale>
+#include <QPointer>
 
 #include <algorithm>
 

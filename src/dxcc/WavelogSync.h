@@ -1,11 +1,9 @@
 #pragma once
 
 #include "WavelogConfiguration.h"
-#include "WavelogResponse.h"
 #include "common/UIStrings.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QTimer>
 

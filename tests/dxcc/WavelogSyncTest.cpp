@@ -360,7 +360,8 @@ TEST_F(WavelogSyncTest, AGoneSynchronizationIgnoresItsAnswer)
 {
     connect();
     sync().sync();
-    ASSERT_TRUE(waitUntil([&] { return !m_wavelog->requests().isEmpty(); }, 20s));
+    // The request leaves right after this status; its answer needs many more event-loop turns.
+    ASSERT_TRUE(waitUntil([&] { return m_statuses.contains(WavelogTexts::downloading().en); }, 20s));
     m_sync.reset();
     runEventLoop(500ms);
     EXPECT_TRUE(m_runs.isEmpty());
