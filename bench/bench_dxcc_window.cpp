@@ -98,9 +98,9 @@ const QString &logFile()
             const QByteArray call = "K" + QByteArray::number(i % 10) + "A" + QByteArray::number(10000 + i % 50000);
             const QByteArray band = bands[i % 10];
             const QByteArray dxcc = QByteArray::number(1 + i % 300);
-            out.write("<CALL:" + QByteArray::number(call.size()) + ">" + call + "<BAND:" + QByteArray::number(band.size())
-                      + ">" + band + "<MODE:3>FT8<QSO_DATE:8>20250101<TIME_ON:6>120000<DXCC:"
-                      + QByteArray::number(dxcc.size()) + ">" + dxcc + "<GRIDSQUARE:4>FN42<LOTW_QSL_RCVD:1>"
+            out.write("<CALL:" + QByteArray::number(call.size()) + ">" + call
+                      + "<BAND:" + QByteArray::number(band.size()) + ">" + band
+                      + "<MODE:3>FT8<QSO_DATE:8>20250101<TIME_ON:6>120000<DXCC:" + QByteArray::number(dxcc.size()) + ">" + dxcc + "<GRIDSQUARE:4>FN42<LOTW_QSL_RCVD:1>"
                       + (i % 3 == 0 ? "Y" : "N") + "<EOR>\n");
         }
         return file;

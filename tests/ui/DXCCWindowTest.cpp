@@ -260,7 +260,8 @@ TEST_F(DXCCWindowTest, ImportingAnADIFFileChecksTheMatrixAndReportsTheCounts)
     const DXEntity germany = entityWithPrefix(u"DL"_s);
     const QString adif = file(u"log.adi"_s, "Exported by a logger <EOH>\n"
                                              "<CALL:6>DL1ABC<BAND:3>20M<DXCC:3>230<LOTW_QSL_RCVD:1>Y<EOR>\n"
-                                             "<CALL:6>DL2XYZ<BAND:3>40m<DXCC:3>230<QSL_RCVD:1>y<GRIDSQUARE:6>jo62qm<EOR>\n"
+                                             "<CALL:6>DL2XYZ<BAND:3>40m<DXCC:3>230<QSL_RCVD:1>y"
+                                             "<GRIDSQUARE:6>jo62qm<EOR>\n"
                                              "<CALL:5>K1ABC<BAND:3>20m<DXCC:3>291<LOTW_QSL_RCVD:1>N<EOR>\n");
     ASSERT_EQ(germany.id, 230);
     importADIF(adif);
@@ -348,7 +349,8 @@ TEST_F(DXCCWindowTest, AnOwnFlagIsShrunkStoredAsPngAndShownInTheMatchTableAtOnce
     EXPECT_TRUE(dxcc().resetFlagButton()->isEnabled());
     EXPECT_EQ(dxcc().flagPreview()->image().size(), QSize(512, 256));
 
-    const QImage shown = desktop().model().index(row, int(MatchColumn::flag)).data(MatchTableModel::FlagRole).value<QImage>();
+    const QImage shown =
+        desktop().model().index(row, int(MatchColumn::flag)).data(MatchTableModel::FlagRole).value<QImage>();
     EXPECT_EQ(shown.size(), QSize(512, 256)) << "the table picks the own picture up at once";
     EXPECT_EQ(shown.pixelColor(10, 10), QColor(Qt::darkGreen));
 

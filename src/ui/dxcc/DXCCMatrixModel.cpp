@@ -69,10 +69,12 @@ QVariant DXCCMatrixModel::data(const QModelIndex &index, int role) const
         return m_store.checked(entity->id, band) ? Qt::Checked : Qt::Unchecked;
     case Qt::ToolTipRole:
         return QString(entity->name + QStringLiteral(" · ") + band);
-    case Qt::AccessibleTextRole:
-        return QString(entity->name + QStringLiteral(" · ") + band + QStringLiteral(": ")
-                       + (m_store.checked(entity->id, band) ? dxText(QStringLiteral("bestätigt"), QStringLiteral("confirmed"))
-                                                             : dxText(QStringLiteral("offen"), QStringLiteral("open"))));
+    case Qt::AccessibleTextRole: {
+        const bool on = m_store.checked(entity->id, band);
+        const QString state = on ? dxText(QStringLiteral("bestätigt"), QStringLiteral("confirmed"))
+                                 : dxText(QStringLiteral("offen"), QStringLiteral("open"));
+        return QString(entity->name + QStringLiteral(" · ") + band + QStringLiteral(": ") + state);
+    }
     default:
         return {};
     }
