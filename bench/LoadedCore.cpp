@@ -1,5 +1,6 @@
 #include "LoadedCore.h"
 
+#include "AppHarness.h"
 #include "support/DatagramBuilder.h"
 
 #include <QCoreApplication>
@@ -13,13 +14,7 @@ LoadedCore::LoadedCore()
       m_preferences(m_dir.path() + "/preferences.json")
 {
     m_preferences.setText("fallback", "20m");
-    AppEnvironment environment;
-    environment.dataDirectory = m_dir.path() + "/data";
-    environment.ctyHost = "127.0.0.1:1";
-    environment.feedHost = "127.0.0.1";
-    environment.feedPort = 1;
-    environment.feedIntervals.reconnect = std::chrono::hours(1);
-    m_app = std::make_unique<App>(m_preferences, environment, m_clock);
+    m_app = std::make_unique<App>(m_preferences, test::offlineEnvironment(m_dir.path() + "/data"), m_clock);
     m_app->setControls({.call = "DL1ABC", .port = "52238"});
     m_app->start();
     // Let the feed's failed connection attempt pass: it empties the remote reports once.
@@ -33,8 +28,8 @@ LoadedCore::LoadedCore()
     const double now = secondsSinceEpoch(m_clock.now());
     for (int i = 0; i < kRemoteReports; ++i) {
         const QString receiver = i % 10 == 0 ? QStringLiteral("K%1AB").arg(i / 10) : QStringLiteral("W%1XY").arg(i);
-        m_app->readSpot(QJsonObject{{"sc", "DL1ABC"}, {"rc", receiver}, {"b", "20m"}, {"md", "FT8"},
-                                    {"t_tx", now - i % 500}, {"rp", -12}, {"rl", "FN42"}});
+        m_app->readSpot(test::spotPayload(QJsonObject{{"sc", "DL1ABC"}, {"rc", receiver}, {"b", "20m"}, {"md", "FT8"},
+                                    {"t_tx", now - i % 500}, {"rp", -12}, {"rl", "FN42"}}));
     }
     m_app->refresh();
 }

@@ -1,6 +1,7 @@
 // The maps: reading the shipped world outline, one frame of a map being panned at the window's
 // size, and opening a path map (window, data and first paint) on the offscreen platform.
 
+#include "AppHarness.h"
 #include "app/App.h"
 #include "common/Preferences.h"
 #include "support/LoopbackSocket.h"
@@ -64,19 +65,13 @@ public:
     StartedCore() : m_preferences(m_dir.path() + "/preferences.json")
     {
         m_preferences.setText("mapTileURL", QString());
-        AppEnvironment environment;
-        environment.dataDirectory = m_dir.path() + "/data";
-        environment.ctyHost = "127.0.0.1:1";
-        environment.feedHost = "127.0.0.1";
-        environment.feedPort = 1;
-        environment.feedIntervals.reconnect = std::chrono::hours(1);
-        m_app = std::make_unique<App>(m_preferences, environment);
+        m_app = std::make_unique<App>(m_preferences, test::offlineEnvironment(m_dir.path() + "/data"));
         m_app->setOwnLocatorText("JO62QM");
         m_app->changeOwnLocator();
         m_app->setControls({.call = "DL1ABC", .port = QString::number(test::LoopbackSocket::freePort())});
         m_app->start();
-        m_app->readSpot(QJsonObject{{"sc", "DL1ABC"}, {"rc", "K1ABC"}, {"b", "20m"}, {"md", "FT8"},
-                                    {"t_tx", QDateTime::currentSecsSinceEpoch()}, {"rp", -7}, {"rl", "FN42AB"}});
+        m_app->readSpot(test::spotPayload(QJsonObject{{"sc", "DL1ABC"}, {"rc", "K1ABC"}, {"b", "20m"}, {"md", "FT8"},
+                                    {"t_tx", QDateTime::currentSecsSinceEpoch()}, {"rp", -7}, {"rl", "FN42AB"}}));
     }
 
     App &app() { return *m_app; }

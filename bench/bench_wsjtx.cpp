@@ -30,6 +30,32 @@ void readDecodeDatagram(benchmark::State &state)
 }
 BENCHMARK(readDecodeDatagram);
 
+// A million distinct Decode datagrams (a night of decodes) in turn, far beyond the caches; the
+// Reply is built for every one, as if each station were called.
+void readManyDistinctDecodes(benchmark::State &state)
+{
+    QList<QByteArray> datagrams;
+    datagrams.reserve(1'000'000);
+    for (int i = 0; i < 1'000'000; ++i) {
+        const QString call = u"K%1%2%3%4"_s.arg(i % 10).arg(QChar(u'A' + i / 10 % 26)).arg(QChar(u'A' + i / 260 % 26))
+                                 .arg(QChar(u'A' + i / 6760 % 26));
+        datagrams.append(test::decodeDatagram({.timeMillis = quint32(i) * 86u % 86'400'000u,
+                                               .snr = -24 + i % 40,
+                                               .message = u"CQ "_s + call + u" FN42"_s}));
+    }
+    qsizetype i = 0;
+    for (auto _ : state) {
+        const QByteArray &datagram = datagrams[i++ % datagrams.size()];
+        auto header = WireHeader::read(datagram);
+        auto message = UDPMessage::read(datagram, kCaptured);
+        auto reply = std::get<Decode>(message->content).replyPacket();
+        benchmark::DoNotOptimize(header);
+        benchmark::DoNotOptimize(reply);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(readManyDistinctDecodes);
+
 void analyseDecodeText(benchmark::State &state)
 {
     const QString texts[] = {u"CQ K1ABC FN42"_s, u"W9XYZ K1ABC -12"_s, u"CQ POTA K1ABC FN42"_s,

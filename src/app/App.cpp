@@ -84,9 +84,9 @@ void App::launch()
         if (self)
             self->receive(datagram, peer);
     };
-    m_mqtt.onSpot = [self](const std::optional<QJsonObject> &spot) {
+    m_mqtt.onSpot = [self](QByteArrayView payload) {
         if (self)
-            self->readSpot(spot);
+            self->readSpot(payload);
     };
     m_mqtt.onState = [self](const QString &state, bool live) {
         if (self)

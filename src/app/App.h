@@ -127,7 +127,7 @@ public:
     void receive(const QByteArray &datagram, const UDPPeer &peer);
     void readUDP(const QByteArray &datagram, const UDPPeer &peer);
     // Messages of the live feed, and its state changes.
-    void readSpot(const std::optional<QJsonObject> &spot);
+    void readSpot(QByteArrayView payload);
     void feedStateChanged(const QString &germanState, bool live);
 
     // Components the views read (and the DXCC window changes through).

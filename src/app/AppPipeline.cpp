@@ -157,8 +157,8 @@ bool App::decodeMessage(const Decode &decode, const UDPPeer &peer, const QString
         if (isNewer) {
             if (m_receivedQSOProgress.observe(key, decode, toMe))
                 rememberLoggedQSO(*analysis.sender, *decodeBand);
-            if (decode.replyPacket())
-                m_routes.insert(key, DecodeRoute{*decode.replyPacket(), peer, session, now});
+            if (auto reply = decode.replyPacket())
+                m_routes.insert(key, DecodeRoute{std::move(*reply), peer, session, now});
             else
                 m_routes.remove(key);
         }

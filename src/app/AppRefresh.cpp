@@ -204,11 +204,11 @@ void App::dxccChanged()
     emit dxccDataChanged();
 }
 
-void App::readSpot(const std::optional<QJsonObject> &spot)
+void App::readSpot(QByteArrayView payload)
 {
     const Timestamp now = m_clock.now();
     m_spotCounters.countReceived(now);
-    const auto accepted = intakeSpot(spot, m_activeCall, now);
+    const auto accepted = intakeSpot(payload, m_activeCall, now);
     if (accepted) {
         m_spotCounters.countAccepted();
         m_store.setRemote(accepted->key, accepted->report);

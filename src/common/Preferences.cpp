@@ -35,6 +35,24 @@ QVariant dateVariant(Timestamp t)
 // worked stations has a few hundred thousand texts, and every change rewrites the file.
 void appendJsonString(QByteArray &out, const QString &text)
 {
+    // Nearly every stored text (calls, bands, squares) is printable ASCII that needs no escape:
+    // it is copied straight in.
+    const char16_t *units = reinterpret_cast<const char16_t *>(text.utf16());
+    const qsizetype size = text.size();
+    bool plain = true;
+    for (qsizetype i = 0; i < size && plain; ++i)
+        plain = units[i] >= 0x20 && units[i] < 0x7F && units[i] != u'"' && units[i] != u'\\';
+    if (plain) {
+        const qsizetype at = out.size();
+        out.resize(at + size + 2);
+        char *p = out.data() + at;
+        *p++ = '"';
+        for (qsizetype i = 0; i < size; ++i)
+            *p++ = char(units[i]);
+        *p = '"';
+        return;
+    }
+
     out += '"';
     const QByteArray utf8 = text.toUtf8();
     for (const char c : utf8) {
@@ -92,9 +110,10 @@ void appendValue(QByteArray &out, const QVariant &value, const QByteArray &inden
     case QMetaType::QStringList: {
         const QStringList list = value.toStringList();
         out += "{\"texts\": [";
+        const QByteArray itemIndent = indent + "  ";
         for (qsizetype i = 0; i < list.size(); ++i) {
             out += i ? ",\n" : "\n";
-            out += indent + "  ";
+            out += itemIndent;
             appendJsonString(out, list[i]);
         }
         out += list.isEmpty() ? "]}" : "\n" + indent + "]}";

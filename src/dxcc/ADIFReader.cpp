@@ -53,15 +53,6 @@ TagKind classify(QByteArrayView name, bool ascii)
     return TagKind::Field;
 }
 
-// Tags are a few bytes long: a plain loop beats a library search here.
-qsizetype indexOfColon(QByteArrayView text)
-{
-    for (qsizetype i = 0; i < text.size(); ++i)
-        if (text[i] == ':')
-            return i;
-    return -1;
-}
-
 // The length part of a field tag: digits after an optional sign. A negative length, or one
 // longer than the bytes left (available), gives nothing.
 std::optional<qsizetype> fieldLength(QByteArrayView text, qsizetype available)
@@ -102,40 +93,47 @@ Parsed<qsizetype> readADIFRecords(QByteArrayView utf8, const ADIFReceive &receiv
         if (!open)
             break;
         const qsizetype tagBegin = open - bytes + 1;
-        const auto *close = tagBegin < size
-                                ? static_cast<const char *>(std::memchr(bytes + tagBegin, '>', std::size_t(size - tagBegin)))
-                                : nullptr;
-        if (!close)
-            return ParseError::Short;
-        const qsizetype tagEnd = close - bytes;
-        const qsizetype after = tagEnd + 1;
-        const QByteArrayView tag = utf8.sliced(tagBegin, tagEnd - tagBegin);
 
-        const qsizetype nameEnd = indexOfColon(tag);
-        const QByteArrayView name = nameEnd < 0 ? tag : tag.first(nameEnd);
+        // One walk over the name up to the first ":" or ">", noting whether it is plain ASCII.
+        qsizetype p = tagBegin;
         unsigned char highBits = 0;
-        for (char c : name)
-            highBits |= static_cast<unsigned char>(c);
+        while (p < size && bytes[p] != ':' && bytes[p] != '>')
+            highBits |= static_cast<unsigned char>(bytes[p++]);
+        if (p == size)
+            return ParseError::Short; // no ">" follows
+        const QByteArrayView name(bytes + tagBegin, p - tagBegin);
         const bool asciiName = highBits < 0x80;
-        switch (classify(name, asciiName)) {
-        case TagKind::EndOfHeader:
+        const bool hasColon = bytes[p] == ':';
+        // The tag ends at its first ">"; the parts after the name never hold one.
+        const auto tagEndFrom = [&](qsizetype from) -> qsizetype {
+            const auto *close = static_cast<const char *>(std::memchr(bytes + from, '>', std::size_t(size - from)));
+            return close ? close - bytes : -1;
+        };
+
+        const TagKind kind = classify(name, asciiName);
+        if (kind != TagKind::Field) {
+            const qsizetype end = hasColon ? tagEndFrom(p) : p;
+            if (end < 0)
+                return ParseError::Short;
+            if (kind == TagKind::EndOfRecord) {
+                receive(record);
+                ++delivered;
+            }
             ADIFReaderAccess::clear(record);
-            i = after;
+            i = end + 1;
             continue;
-        case TagKind::EndOfRecord:
-            receive(record);
-            ++delivered;
-            ADIFReaderAccess::clear(record);
-            i = after;
-            continue;
-        case TagKind::Field:
-            break;
         }
-        if (nameEnd < 0)
+        if (!hasColon)
+            return ParseError::Short; // a field without a length
+        // The length runs to the next ":" (a type follows) or to the ">".
+        qsizetype q = p + 1;
+        while (q < size && bytes[q] != ':' && bytes[q] != '>')
+            ++q;
+        const qsizetype end = q < size && bytes[q] == ':' ? tagEndFrom(q) : (q < size ? q : -1);
+        if (end < 0)
             return ParseError::Short;
-        QByteArrayView lengthText = tag.sliced(nameEnd + 1);
-        if (const qsizetype typeStart = indexOfColon(lengthText); typeStart >= 0)
-            lengthText = lengthText.first(typeStart);
+        const QByteArrayView lengthText(bytes + p + 1, q - p - 1);
+        const qsizetype after = end + 1;
         const auto length = fieldLength(lengthText, size - after);
         if (!length)
             return ParseError::Short;

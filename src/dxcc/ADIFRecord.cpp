@@ -2,6 +2,8 @@
 
 #include "radio/TextRules.h"
 
+#include <algorithm>
+
 namespace quorvel {
 
 namespace {
@@ -83,6 +85,25 @@ std::optional<QString> ADIFRecord::value(QStringView name) const
     if (const Field *field = findField(name))
         return fieldValue(*field);
     return std::nullopt;
+}
+
+std::optional<QStringView> ADIFRecord::value(QStringView name, ValueBuffer &buffer) const
+{
+    const Field *field = findField(name);
+    if (!field)
+        return std::nullopt;
+    QByteArrayView raw = m_document.sliced(field->valueBegin, field->valueLength);
+    if (!isAscii(raw)) {
+        const QString decoded = fieldValue(*field);
+        buffer.resize(decoded.size());
+        std::copy_n(reinterpret_cast<const char16_t *>(decoded.utf16()), decoded.size(), buffer.data());
+        return QStringView(buffer.constData(), buffer.size());
+    }
+    raw = trimmedAscii(raw);
+    buffer.resize(raw.size());
+    for (qsizetype i = 0; i < raw.size(); ++i)
+        buffer[i] = char16_t(asciiUpper(raw[i]));
+    return QStringView(buffer.constData(), buffer.size());
 }
 
 bool ADIFRecord::hasValue(QStringView name, QStringView expected) const

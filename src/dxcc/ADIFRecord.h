@@ -20,6 +20,10 @@ public:
     // The value of the field with this name (upper-case, such as u"CALL"): decoded as UTF-8,
     // trimmed and upper-cased. Of several fields with one name the latest counts.
     std::optional<QString> value(QStringView name) const;
+    // The same value written into buffer, which a reader of many records reuses: no allocation
+    // for the short ASCII values of a log. The view refers to buffer.
+    using ValueBuffer = QVarLengthArray<char16_t, 64>;
+    std::optional<QStringView> value(QStringView name, ValueBuffer &buffer) const;
     bool contains(QStringView name) const { return findField(name) != nullptr; }
     // Whether the field is there and its value (as value() gives it) is expected, without
     // building the value.

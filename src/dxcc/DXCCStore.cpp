@@ -177,8 +177,16 @@ const QStringList &DXCCStore::defaultEnabledBands()
 
 std::optional<QString> DXCCStore::knownBand(QStringView name)
 {
+    const qsizetype index = knownBandIndex(name);
+    return index < 0 ? std::nullopt : std::optional(bands()[index]);
+}
+
+qsizetype DXCCStore::knownBandIndex(QStringView name)
+{
     // Band names are ASCII, and no other character lower-cases to one of their letters.
-    for (const QString &band : bands()) {
+    const QStringList &list = bands();
+    for (qsizetype b = 0; b < list.size(); ++b) {
+        const QString &band = list[b];
         if (band.size() != name.size())
             continue;
         qsizetype i = 0;
@@ -189,9 +197,9 @@ std::optional<QString> DXCCStore::knownBand(QStringView name)
             ++i;
         }
         if (i == name.size())
-            return band;
+            return b;
     }
-    return std::nullopt;
+    return -1;
 }
 
 QString DXCCStore::resourceFolder()
@@ -478,37 +486,64 @@ QSet<qint64> DXCCStore::entityIDs() const
 
 Parsed<ADIFImport> DXCCStore::collectADIF(QByteArrayView utf8, const QSet<qint64> &entityIDs)
 {
+    // Confirmations and squares are few distinct values met again and again: they are gathered
+    // as numbers and become texts once, at the end.
     ADIFImport import;
+    import.worked.reserve(utf8.size() / 512); // logs run at a few hundred bytes a QSO
+    std::vector<quint64> confirmedKeys; // entity id × 32 + index in bands()
+    std::vector<quint32> squareKeys;    // the four characters of a square, one byte each
+    ADIFRecord::ValueBuffer band, call, grid, number;
     const auto read = readADIFRecords(utf8, [&](const ADIFRecord &record) {
-        const std::optional<QString> bandValue = record.value(u"BAND");
-        const std::optional<QString> band = bandValue ? knownBand(*bandValue) : std::nullopt;
-        if (band) {
-            const std::optional<QString> call = record.value(u"CALL");
-            if (call && validCall(*call))
-                import.worked.insert(*call % u'|' % *band);
+        const std::optional<QStringView> bandValue = record.value(u"BAND", band);
+        const qsizetype bandIndex = bandValue ? knownBandIndex(*bandValue) : -1;
+        if (bandIndex >= 0) {
+            const std::optional<QStringView> callValue = record.value(u"CALL", call);
+            if (callValue && validCall(*callValue))
+                import.worked.insert(*callValue % u'|' % bands()[bandIndex]);
         }
 
         if (!record.hasValue(u"LOTW_QSL_RCVD", u"Y") && !record.hasValue(u"QSL_RCVD", u"Y"))
             return;
-        if (const auto locator = Maidenhead::parse(record.value(u"GRIDSQUARE").value_or(QString())))
-            import.locators.insert(locator->square());
+        if (const auto locator = Maidenhead::parse(record.value(u"GRIDSQUARE", grid).value_or(QStringView()))) {
+            const QString square = locator->square();
+            quint32 key = 0;
+            for (const QChar c : square)
+                key = key << 8 | quint8(c.unicode());
+            squareKeys.push_back(key);
+        }
 
         // An empty DXCC field still wins over APP_LOTW_DXCC.
-        std::optional<QString> number = record.value(u"DXCC");
-        if (!number)
-            number = record.value(u"APP_LOTW_DXCC");
-        if (!number || !band)
+        std::optional<QStringView> entityNumber = record.value(u"DXCC", number);
+        if (!entityNumber)
+            entityNumber = record.value(u"APP_LOTW_DXCC", number);
+        if (!entityNumber || bandIndex < 0)
             return;
-        const auto id = parseUnsigned(*number, quint64(std::numeric_limits<qint64>::max()));
+        const auto id = parseUnsigned(*entityNumber, quint64(std::numeric_limits<qint64>::max()));
         if (!id || !entityIDs.contains(qint64(*id)))
             return;
-        // Stored by the entity's own number, so "0230" and "+230" confirm 230 as "230" does.
-        import.confirmed.insert(QString::number(qint64(*id)) % u'|' % *band);
+        // Kept by the entity's own number, so "0230" and "+230" confirm 230 as "230" does.
+        confirmedKeys.push_back(*id * 32 + quint64(bandIndex));
         ++import.counts.confirmedQSOs;
     });
     if (!read)
         return read.error();
     import.counts.records = *read;
+
+    const auto distinct = [](auto &keys) {
+        std::sort(keys.begin(), keys.end());
+        keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    };
+    distinct(confirmedKeys);
+    distinct(squareKeys);
+    import.confirmed.reserve(qsizetype(confirmedKeys.size()));
+    for (const quint64 key : confirmedKeys)
+        import.confirmed.insert(QString::number(key / 32) % u'|' % bands()[qsizetype(key % 32)]);
+    import.locators.reserve(qsizetype(squareKeys.size()));
+    for (const quint32 key : squareKeys) {
+        const char16_t square[] = {char16_t(key >> 24), char16_t(key >> 16 & 0xFF), char16_t(key >> 8 & 0xFF),
+                                   char16_t(key & 0xFF)};
+        import.locators.insert(QString(reinterpret_cast<const QChar *>(square), 4));
+    }
     return import;
 }
 

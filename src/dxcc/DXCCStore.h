@@ -76,6 +76,8 @@ public:
     static const QStringList &defaultEnabledBands();
     // The band of bands() with this name in any case ("20M" gives "20m"); nothing for others.
     static std::optional<QString> knownBand(QStringView name);
+    // Its index in bands(), or -1.
+    static qsizetype knownBandIndex(QStringView name);
     // The folder that flag picture paths (DXEntity::asset) are relative to.
     static QString resourceFolder();
 

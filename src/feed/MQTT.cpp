@@ -1,7 +1,6 @@
 #include "MQTT.h"
 
 #include "MqttCodec.h"
-#include "SpotIntake.h"
 #include "web/WebTransport.h"
 
 #include <QLoggingCategory>
@@ -164,7 +163,7 @@ void MQTT::handle(const MqttPacket &packet, qint64 generation)
         if (!payload)
             return;
         if (onSpot)
-            onSpot(spotObject(payload->toByteArray()));
+            onSpot(*payload);
         return;
     }
     default:

@@ -4,7 +4,7 @@
 #include "MqttFramer.h"
 #include "common/Clock.h"
 
-#include <QJsonObject>
+#include <QByteArrayView>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -45,8 +45,9 @@ public:
                   QObject *parent = nullptr);
     ~MQTT() override;
 
-    // Once per PUBLISH received while live; absent when the payload is not a JSON object.
-    std::function<void(const std::optional<QJsonObject> &)> onSpot;
+    // Once per PUBLISH received while live, with its payload (read it with readSpotPayload);
+    // the bytes are valid only during the call.
+    std::function<void(QByteArrayView payload)> onSpot;
     // Every state change, as the German text of FeedState and whether the feed is live. stop()
     // makes no call: the caller shows its own text.
     std::function<void(const QString &germanState, bool live)> onState;

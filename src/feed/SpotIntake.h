@@ -5,6 +5,7 @@
 #include "radio/Expected.h"
 #include "radio/Time.h"
 
+#include <QByteArrayView>
 #include <QJsonObject>
 #include <QString>
 #include <QStringView>
@@ -36,12 +37,29 @@ struct AcceptedSpot final {
     Report report;
 };
 
-// A PUBLISH payload as the spot it carries: the JSON object, or none when the payload is not
-// JSON or not an object.
-std::optional<QJsonObject> spotObject(const QByteArray &payload);
+// The keys of a reception report that intake reads, typed as the payload gives them: a text only
+// where the value is a JSON string, a number only where it is a JSON number; any other value
+// counts as missing. Of several members with one name the last counts, as for a JSON object.
+struct SpotFields final {
+    std::optional<QString> sc, rc, md, rl, b;
+    std::optional<double> tTx, t, rp;
+    std::optional<double> fNumber; // "f" as a JSON number
+    std::optional<QString> fText;  // "f" as a JSON string
 
-// Reads one PSK Reporter reception report. The payload's fields (texts are JSON strings,
-// numbers JSON numbers; any other JSON type counts as missing):
+    friend bool operator==(const SpotFields &, const SpotFields &) = default;
+};
+
+// A PUBLISH payload as the spot it carries; none when the payload is not a JSON object. The
+// payloads of the feed are flat objects of plain texts and numbers, which a single pass reads
+// without building a document; anything else (escapes, nesting, exponents, non-ASCII bytes,
+// malformed JSON) goes to Qt's JSON parser, so both ways give the same fields.
+std::optional<SpotFields> readSpotPayload(QByteArrayView payload);
+// The single pass alone: none when the payload is not such a plain flat object. For tests.
+std::optional<SpotFields> scanPlainSpot(QByteArrayView payload);
+// The fields of an object already parsed.
+SpotFields spotFields(const QJsonObject &spot);
+
+// Judges one PSK Reporter reception report. The payload's fields:
 //
 //   "sc"          sending call (upper-cased), must equal ownCall
 //   "rc"          receiving call (upper-cased), must be a callsign: the key's call
@@ -54,7 +72,9 @@ std::optional<QJsonObject> spotObject(const QByteArray &payload);
 //
 // Other keys ("sq", "sa", "ra", …) are ignored. ownCall is the operator's call, trimmed and
 // upper case. Absent spot: the payload was not a JSON object.
-Expected<AcceptedSpot, SpotRejection> intakeSpot(const std::optional<QJsonObject> &spot, QStringView ownCall,
+Expected<AcceptedSpot, SpotRejection> intakeSpot(const std::optional<SpotFields> &spot, QStringView ownCall,
                                                  Timestamp now);
+// The payload as it came from the feed, read and judged.
+Expected<AcceptedSpot, SpotRejection> intakeSpot(QByteArrayView payload, QStringView ownCall, Timestamp now);
 
 } // namespace quorvel

@@ -49,23 +49,30 @@ std::optional<QString> band(quint64 hertz)
 std::optional<QString> spotBand(const QJsonObject &spot)
 {
     const QJsonValue b = spot.value(QLatin1String("b"));
-    if (b.isString()) {
-        const QString name = lowerCased(trimmedView(b.toString()));
+    const QJsonValue f = spot.value(QLatin1String("f"));
+    return spotBand(b.isString() ? std::optional(b.toString()) : std::nullopt,
+                    f.isDouble() ? std::optional(f.toDouble()) : std::nullopt,
+                    f.isString() ? std::optional(f.toString()) : std::nullopt);
+}
+
+std::optional<QString> spotBand(const std::optional<QString> &b, std::optional<double> fNumber,
+                                const std::optional<QString> &fText)
+{
+    if (b) {
+        const QString name = lowerCased(trimmedView(*b));
         if (!name.isEmpty())
             return name;
     }
-
-    const QJsonValue f = spot.value(QLatin1String("f"));
-    if (f.isDouble()) {
+    if (fNumber) {
         // A whole number is read as its digits; a fraction, a negative value other than zero
         // or a value beyond 64 bits has no decimal integer form and so no band.
-        const double hertz = f.toDouble();
+        const double hertz = *fNumber;
         if (std::isfinite(hertz) && hertz == std::floor(hertz) && hertz > -1 && hertz < kTwoToThe64)
             return band(hertz <= 0 ? 0 : static_cast<quint64>(hertz));
         return std::nullopt;
     }
-    if (f.isString()) {
-        if (const auto hertz = parseUnsigned(trimmedView(f.toString())))
+    if (fText) {
+        if (const auto hertz = parseUnsigned(trimmedView(*fText)))
             return band(*hertz);
     }
     return std::nullopt;

@@ -13,15 +13,16 @@ namespace quorvel {
 
 namespace {
 
-// A datagram file: records of a 32-bit big-endian length followed by that many bytes.
-std::optional<QList<QByteArray>> readDatagramFile(const QString &path)
+// A datagram file: records of a 32-bit big-endian length followed by that many bytes. The
+// datagrams refer to the file's bytes in memory, which the caller keeps in `all`.
+std::optional<QList<QByteArray>> readDatagramFile(const QString &path, QByteArray &all)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         printError(path + QStringLiteral(": ") + file.errorString());
         return std::nullopt;
     }
-    const QByteArray all = file.readAll();
+    all = file.readAll();
     QList<QByteArray> datagrams;
     qsizetype p = 0;
     while (p < all.size()) {
@@ -36,7 +37,7 @@ std::optional<QList<QByteArray>> readDatagramFile(const QString &path)
             printError(path + QStringLiteral(": truncated datagram at byte ") + QString::number(p));
             return std::nullopt;
         }
-        datagrams.append(all.mid(p, length));
+        datagrams.append(QByteArray::fromRawData(all.constData() + p, length));
         p += length;
     }
     return datagrams;
@@ -50,7 +51,8 @@ int runBenchWsjtxParse(const QStringList &args)
         printError("usage: quorvel-tool bench wsjtx-parse FILE");
         return 2;
     }
-    const auto datagrams = readDatagramFile(args[0]);
+    QByteArray file;
+    const auto datagrams = readDatagramFile(args[0], file);
     if (!datagrams)
         return 1;
 

@@ -60,7 +60,7 @@ JsonObject describeAnalysis(QStringView text)
     return out;
 }
 
-JsonObject describeDatagram(QByteArrayView datagram, Timestamp received, const std::optional<QString> &ownCall)
+JsonObject describeDatagram(const QByteArray &datagram, Timestamp received, const std::optional<QString> &ownCall)
 {
     JsonObject out;
     const auto header = WireHeader::read(datagram);

@@ -3,7 +3,7 @@
 #include "Json.h"
 #include "radio/Time.h"
 
-#include <QByteArrayView>
+#include <QByteArray>
 #include <QString>
 
 #include <optional>
@@ -13,7 +13,7 @@ namespace quorvel {
 // What the readers make of one datagram, as the decode and listen commands print it:
 // "header", "message", for a Heartbeat the "heartbeat" answer, for a decode its "analysis"
 // and, with an own call, "addressedToMe".
-JsonObject describeDatagram(QByteArrayView datagram, Timestamp received, const std::optional<QString> &ownCall);
+JsonObject describeDatagram(const QByteArray &datagram, Timestamp received, const std::optional<QString> &ownCall);
 
 // The analysis object of a message text.
 JsonObject describeAnalysis(QStringView text);

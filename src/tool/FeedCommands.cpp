@@ -15,6 +15,10 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonDocument>
+
+#include <cmath>
+#include <vector>
 
 namespace quorvel {
 
@@ -34,6 +38,19 @@ std::optional<QString> callArgument(const QString &command, const QString &text)
     }
     return call;
 }
+
+// The payload as a JSON object, to show what arrived; none when it is not one.
+std::optional<QJsonObject> jsonObject(QByteArrayView payload)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(payload.toByteArray(), &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return std::nullopt;
+    return document.object();
+}
+
+// Beyond this a "t" is no moment a replay could be set to (about the year 33,658).
+constexpr double kLatestReplaySeconds = 1e12;
 
 JsonValue spotLine(const std::optional<QJsonObject> &spot, const Expected<AcceptedSpot, SpotRejection> &result)
 {
@@ -95,8 +112,8 @@ int runSpots(const QStringList &args)
         printLine(
             JsonObject().add("state", german).add("english", UIStrings::englishOf(german)).add("live", live).line());
     };
-    feed.onSpot = [ownCall = *call](const std::optional<QJsonObject> &spot) {
-        printLine(spotLine(spot, intakeSpot(spot, ownCall, wallClock())).text() + '\n');
+    feed.onSpot = [ownCall = *call](QByteArrayView payload) {
+        printLine(spotLine(jsonObject(payload), intakeSpot(payload, ownCall, wallClock())).text() + '\n');
     };
 
     const QuitOnSignal quitOnSignal;
@@ -123,24 +140,30 @@ int runBenchSpots(const QStringList &args)
         printError(path + QStringLiteral(": ") + file.errorString());
         return 1;
     }
-
-    QStringList topics;
-    QList<QByteArray> payloads;
-    int badLine = 0;
-    forEachLine(file, [&](const QString &line, int number) {
-        if (badLine || line.isEmpty())
-            return;
-        const qsizetype tab = line.indexOf(u'\t');
+    // The file stays in memory once; topics and payloads are views into it.
+    const QByteArray all = file.readAll();
+    std::optional<QByteArrayView> firstTopic;
+    std::vector<QByteArrayView> payloads;
+    int number = 0;
+    for (qsizetype from = 0; from < all.size();) {
+        qsizetype end = all.indexOf('\n', from);
+        if (end < 0)
+            end = all.size();
+        QByteArrayView line(all.constData() + from, end - from);
+        from = end + 1;
+        ++number;
+        while (line.endsWith('\r'))
+            line.chop(1);
+        if (line.isEmpty())
+            continue;
+        const qsizetype tab = line.indexOf('\t');
         if (tab < 0) {
-            badLine = number;
-            return;
+            printError(QStringLiteral("%1: line %2: no tab between topic and payload").arg(path).arg(number));
+            return 1;
         }
-        topics.append(line.left(tab));
-        payloads.append(line.mid(tab + 1).toUtf8());
-    });
-    if (badLine) {
-        printError(QStringLiteral("%1: line %2: no tab between topic and payload").arg(path).arg(badLine));
-        return 1;
+        if (!firstTopic)
+            firstTopic = line.first(tab);
+        payloads.push_back(line.sliced(tab + 1));
     }
 
     QString ownCall;
@@ -149,21 +172,28 @@ int runBenchSpots(const QStringList &args)
         if (!call)
             return 2;
         ownCall = *call;
-    } else if (!topics.isEmpty()) {
+    } else if (firstTopic) {
         // pskr/filter/v2/{band}/{mode}/{sender}/{receiver}/…
-        const QStringList levels = topics.first().split(u'/');
+        const QStringList levels = QString::fromUtf8(*firstTopic).split(u'/');
         ownCall = levels.size() > 5 ? upperCased(levels[5]) : QString();
     }
 
-    const Timestamp now = wallClock();
+    // Each report is judged at the moment it would have arrived live: its own "t" plus a second
+    // (a report without one at the moment of the report before it).
+    constexpr Milliseconds kDelivery = std::chrono::seconds(1);
+    Timestamp replayClock = wallClock();
     qint64 accepted = 0;
     QElapsedTimer timer;
     timer.start();
-    for (const QByteArray &payload : payloads)
-        accepted += intakeSpot(spotObject(payload), ownCall, now).ok();
+    for (const QByteArrayView payload : payloads) {
+        const std::optional<SpotFields> spot = readSpotPayload(payload);
+        if (spot && spot->t && std::isfinite(*spot->t) && std::abs(*spot->t) < kLatestReplaySeconds)
+            replayClock = timestampFromSeconds(*spot->t) + kDelivery;
+        accepted += intakeSpot(spot, ownCall, replayClock).ok();
+    }
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
     printLine(JsonObject()
-                  .add("messages", payloads.size())
+                  .add("messages", qint64(payloads.size()))
                   .add("accepted", accepted)
                   .add("parse_s", seconds)
                   .add("messages_per_s", seconds > 0 ? double(payloads.size()) / seconds : 0.0)

@@ -1,7 +1,6 @@
 #include "UDPMessage.h"
 
 #include "Reader.h"
-#include "ReplyWire.h"
 #include "WireHeader.h"
 #include "radio/TextRules.h"
 
@@ -20,7 +19,16 @@ enum MessageType : quint64 {
     kLoggedADIFType = 12,
 };
 
-Parsed<UDPMessage> readDecode(Reader &r, QByteArrayView data, QString id, Timestamp now)
+// Whether the mode text is the one-character code or the name, exactly (case-sensitive).
+bool isMode(QByteArrayView mode, char code, const char (&name)[4])
+{
+    if (mode.size() == 1)
+        return mode[0] == code;
+    return mode.size() == 3 && mode[0] == name[0] && mode[1] == name[1] && mode[2] == name[2];
+}
+
+Parsed<UDPMessage> readDecode(Reader &r, const QByteArray &datagram, qsizetype idOffset, qsizetype idLength,
+                              Timestamp now)
 {
     const auto isNew = r.uint(1);
     const auto time = isNew ? r.uint(4) : Parsed<quint64>(ParseError::Short);
@@ -37,20 +45,16 @@ Parsed<UDPMessage> readDecode(Reader &r, QByteArrayView data, QString id, Timest
     if (*isNew == 0 || *time >= quint64(kMillisPerDay))
         return UDPMessage{UDPMessage::Ignored{}};
     QString normalisedMode;
-    if (*mode == "~" || *mode == "FT8")
+    if (isMode(*mode, '~', "FT8"))
         normalisedMode = QStringLiteral("FT8");
-    else if (*mode == "+" || *mode == "FT4")
+    else if (isMode(*mode, '+', "FT4"))
         normalisedMode = QStringLiteral("FT4");
     else
         return UDPMessage{UDPMessage::Ignored{}};
 
-    auto reply = ReplyWire::reply(data);
-    std::optional<QByteArray> replyPacket;
-    if (reply)
-        replyPacket = std::move(*reply);
-    return UDPMessage{Decode(reconstructDecodeTime(quint32(*time), now), int(qint32(quint32(*snr))),
-                             std::move(normalisedMode), std::move(*message), std::move(replyPacket),
-                             std::move(id))};
+    return UDPMessage{Decode::fromDatagram(reconstructDecodeTime(quint32(*time), now), int(qint32(quint32(*snr))),
+                                           std::move(normalisedMode), std::move(*message), datagram,
+                                           idOffset, idLength)};
 }
 
 Parsed<UDPMessage> readLoggedQSO(Reader &r)
@@ -89,9 +93,9 @@ Timestamp reconstructDecodeTime(quint32 millisOfDay, Timestamp now)
     return timestampFromMillis(candidate);
 }
 
-Parsed<UDPMessage> UDPMessage::read(QByteArrayView data, Timestamp now)
+Parsed<UDPMessage> UDPMessage::read(const QByteArray &datagram, Timestamp now)
 {
-    Reader r(data);
+    Reader r(datagram);
     const auto magic = r.uint(4);
     if (!magic)
         return ParseError::Short;
@@ -120,7 +124,7 @@ Parsed<UDPMessage> UDPMessage::read(QByteArrayView data, Timestamp now)
         return UDPMessage{UDPMessage::Status{*frequency, std::move(*mode)}};
     }
     case kDecodeType:
-        return readDecode(r, data, decodeUtf8(*idBytes), now);
+        return readDecode(r, datagram, r.p - idBytes->size(), idBytes->size(), now);
     case kClearType:
         return UDPMessage{Clear{}};
     case kQSOLoggedType:

@@ -43,8 +43,9 @@ struct UDPMessage final {
 
     std::variant<Status, Decode, LoggedQSO, LoggedADIF, Clear, Ignored> content;
 
-    // now: the moment of reception, which dates the decode's time of day.
-    static Parsed<UDPMessage> read(QByteArrayView data, Timestamp now);
+    // now: the moment of reception, which dates the decode's time of day. A Decode shares the
+    // datagram (implicitly, no copy) to build its Reply when asked.
+    static Parsed<UDPMessage> read(const QByteArray &datagram, Timestamp now);
 };
 
 // The decode's day: the one that puts its time of day within twelve hours of the reception.

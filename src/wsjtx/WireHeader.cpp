@@ -3,6 +3,9 @@
 #include "Reader.h"
 #include "radio/TextRules.h"
 
+#include <array>
+#include <cstring>
+
 namespace quorvel {
 
 Parsed<WireHeader> WireHeader::readRaw(QByteArrayView data)
@@ -36,8 +39,31 @@ Parsed<WireHeader> WireHeader::readRaw(QByteArrayView data)
 Parsed<WireHeader> WireHeader::read(QByteArrayView data)
 {
     auto header = readRaw(data);
-    if (header)
-        header->id = decodeUtf8(data.sliced(header->idOffset, header->idLength));
+    if (!header)
+        return header;
+    // A station runs one to a few instances that send thousands of datagrams under their ids:
+    // the texts of the last few ids are shared instead of decoded and allocated for each.
+    struct RecentId {
+        QByteArray bytes;
+        QString text;
+        bool used = false;
+    };
+    thread_local std::array<RecentId, 4> recent;
+    thread_local std::size_t next = 0;
+    const QByteArrayView id = data.sliced(header->idOffset, header->idLength);
+    for (const RecentId &known : recent) {
+        if (known.used && known.bytes.size() == id.size()
+            && std::memcmp(known.bytes.constData(), id.data(), std::size_t(id.size())) == 0) {
+            header->id = known.text;
+            return header;
+        }
+    }
+    RecentId &slot = recent[next];
+    next = (next + 1) % recent.size();
+    slot.bytes = id.toByteArray();
+    slot.text = decodeUtf8(id);
+    slot.used = true;
+    header->id = slot.text;
     return header;
 }
 

@@ -5,6 +5,7 @@
 #include "support/LoopbackSocket.h"
 
 #include <QDateTime>
+#include <QJsonDocument>
 
 namespace quorvel::test {
 
@@ -28,19 +29,29 @@ void AppHarness::restart(AppEnvironment environment, bool launched)
         m_app->launch();
 }
 
+QByteArray spotPayload(const QJsonObject &report)
+{
+    return QJsonDocument(report).toJson(QJsonDocument::Compact);
+}
+
+AppEnvironment offlineEnvironment(const QString &dataDirectory, AppEnvironment environment)
+{
+    environment.dataDirectory = dataDirectory;
+    environment.ctyHost = QStringLiteral("127.0.0.1:1");
+    environment.feedHost = QStringLiteral("127.0.0.1");
+    environment.feedPort = 1;
+    environment.feedIntervals.reconnect = std::chrono::hours(1);
+    return environment;
+}
+
 AppEnvironment AppHarness::prepared(AppEnvironment environment)
 {
     m_withoutBroker = environment.feedHost == MQTT::defaultHost();
+    if (m_withoutBroker)
+        return offlineEnvironment(m_dirPath + QStringLiteral("/data"), std::move(environment));
     environment.dataDirectory = m_dirPath + QStringLiteral("/data");
     if (environment.ctyHost == DXCCStore::kDefaultCtyHost)
         environment.ctyHost = QStringLiteral("127.0.0.1:1");
-    if (environment.feedHost == MQTT::defaultHost()) {
-        // No broker: a closed loopback port. The feed fails once at start and waits an hour
-        // before it tries again, so it never empties remote reports a test files by hand.
-        environment.feedHost = QStringLiteral("127.0.0.1");
-        environment.feedPort = 1;
-        environment.feedIntervals.reconnect = std::chrono::hours(1);
-    }
     return environment;
 }
 

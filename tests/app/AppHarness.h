@@ -5,11 +5,20 @@
 #include "support/DatagramBuilder.h"
 #include "support/FakeClock.h"
 
+#include <QJsonObject>
 #include <QTemporaryDir>
 
 #include <memory>
 
 namespace quorvel::test {
+
+// Peers for a core that must not reach any: the CTY.DAT download and the feed point at closed
+// loopback ports, so both fail at once; the feed then waits an hour before it tries again, so
+// it never empties remote reports a test or benchmark files by hand.
+AppEnvironment offlineEnvironment(const QString &dataDirectory, AppEnvironment environment = {});
+
+// A reception report as the feed delivers it: the JSON payload of a PUBLISH.
+QByteArray spotPayload(const QJsonObject &report);
 
 // An application core on a temporary preferences file and data folder, with a clock the test
 // moves. The CTY.DAT download points at a closed loopback port, so it fails at once; the

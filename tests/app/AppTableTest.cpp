@@ -5,6 +5,8 @@
 #include "support/LoopbackSocket.h"
 #include "support/Printers.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -40,8 +42,9 @@ protected:
     void spot(const QString &receiver, int ageSeconds = 10, const QString &band = "20m")
     {
         const double time = secondsSinceEpoch(h.clock().now()) - ageSeconds;
-        h.app().readSpot(QJsonObject{{"sc", "DL1ABC"}, {"rc", receiver}, {"b", band}, {"md", "FT8"},
-                                     {"t_tx", time}, {"rp", -7}, {"rl", "FN42AB"}});
+        h.app().readSpot(QJsonDocument(QJsonObject{{"sc", "DL1ABC"}, {"rc", receiver}, {"b", band}, {"md", "FT8"},
+                                                   {"t_tx", time}, {"rp", -7}, {"rl", "FN42AB"}})
+                             .toJson(QJsonDocument::Compact));
         ASSERT_TRUE(waitUntil([&] { return !h.app().refreshPending(); }));
     }
 

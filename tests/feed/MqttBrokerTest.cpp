@@ -55,8 +55,8 @@ protected:
         const MQTTIntervals intervals{.watchdog = 1s, .silence = 65s, .noSubAck = 5s, .reconnect = 200ms};
         m_client = std::make_unique<MQTT>(m_transport, broker.host(), broker.webSocketPort(), intervals);
         m_client->onState = [this](const QString &text, bool live) { m_states.append({text, live}); };
-        m_client->onSpot = [this](const std::optional<QJsonObject> &spot) {
-            m_results.append(intakeSpot(spot, QStringLiteral("DL1ABC"), wallClock()));
+        m_client->onSpot = [this](QByteArrayView payload) {
+            m_results.append(intakeSpot(payload, QStringLiteral("DL1ABC"), wallClock()));
         };
         m_client->start(QStringLiteral("DL1ABC"));
     }

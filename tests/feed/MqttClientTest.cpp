@@ -56,7 +56,7 @@ protected:
         const MQTTIntervals intervals{.watchdog = 30ms, .silence = 65s, .noSubAck = 20s, .reconnect = 100ms};
         m_client = std::make_unique<MQTT>(transport, m_broker.host(), m_broker.port(), intervals, m_clock);
         m_client->onState = [this](const QString &text, bool live) { m_states.append({text, live}); };
-        m_client->onSpot = [this](const std::optional<QJsonObject> &spot) { m_spots.append(spot); };
+        m_client->onSpot = [this](QByteArrayView payload) { m_spots.append(payload.toByteArray()); };
         m_client->start(QStringLiteral("G6EES"));
     }
     void start() { start(m_transport); }
@@ -78,7 +78,7 @@ protected:
     FakeClock m_clock;
     std::unique_ptr<MQTT> m_client;
     QList<State> m_states;
-    QList<std::optional<QJsonObject>> m_spots;
+    QList<QByteArray> m_spots;
 };
 
 TestCertificates *MqttClientTest::s_certificates = nullptr;
@@ -128,11 +128,11 @@ TEST_F(MqttClientTest, DeliversReportsOnlyOnceTheSubscriptionIsConfirmed)
     tick();
 
     ASSERT_EQ(m_spots.size(), 5);
-    EXPECT_EQ(m_spots[0], QJsonObject({{"rc", "KB3Z"}, {"rp", -2}}));
-    EXPECT_EQ(m_spots[1], QJsonObject({{"qos", 1}})) << "QoS 1: the packet identifier is skipped";
-    EXPECT_EQ(m_spots[2], std::nullopt) << "not JSON";
-    EXPECT_EQ(m_spots[3], std::nullopt) << "JSON, but not an object";
-    EXPECT_EQ(m_spots[4], QJsonObject({{"text", true}})) << "a text message counts as its UTF-8 bytes";
+    EXPECT_EQ(m_spots[0], R"({"rc":"KB3Z","rp":-2})");
+    EXPECT_EQ(m_spots[1], R"({"qos":1})") << "QoS 1: the packet identifier is skipped";
+    EXPECT_EQ(m_spots[2], "not json") << "handed over as it came: intake judges it";
+    EXPECT_EQ(m_spots[3], "[1,2]");
+    EXPECT_EQ(m_spots[4], R"({"text":true})") << "a text message counts as its UTF-8 bytes";
     EXPECT_EQ(m_broker.receivedOfType(0x40), 0) << "no PUBACK";
     EXPECT_EQ(m_states.last(), kLive);
 }

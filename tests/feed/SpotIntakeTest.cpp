@@ -39,13 +39,26 @@ struct Case {
     std::optional<QString> locator = QStringLiteral("FN20GE");
 };
 
+// What Qt's JSON parser makes of a payload: the reading the scanner has to agree with.
+std::optional<SpotFields> qtReading(const QByteArray &payload)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(payload, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return std::nullopt;
+    return spotFields(document.object());
+}
+
+// Every case goes through the feed's way in, the payload bytes, and is read as Qt reads it too.
 void checkCases(std::initializer_list<Case> cases)
 {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         QJsonObject spot = realSpot();
         c.change(spot);
-        const auto result = intakeSpot(spot, kOwnCall, kNow);
+        const QByteArray payload = QJsonDocument(spot).toJson(QJsonDocument::Compact);
+        EXPECT_EQ(readSpotPayload(payload), qtReading(payload)) << payload.toStdString();
+        const auto result = intakeSpot(payload, kOwnCall, kNow);
         if (c.rejection) {
             ASSERT_FALSE(result);
             EXPECT_EQ(result.error(), *c.rejection) << spotRejectionText(result.error()).toStdString();
@@ -68,6 +81,14 @@ namespace quorvel {
 void PrintTo(const Key &key, std::ostream *os)
 {
     *os << key.call.toStdString() << '|' << key.band.toStdString() << '|' << key.mode.toStdString();
+}
+void PrintTo(const SpotFields &f, std::ostream *os)
+{
+    const auto text = [](const std::optional<QString> &t) { return t ? '"' + t->toStdString() + '"' : std::string("-"); };
+    const auto number = [](std::optional<double> n) { return n ? std::to_string(*n) : std::string("-"); };
+    *os << "sc=" << text(f.sc) << " rc=" << text(f.rc) << " md=" << text(f.md) << " rl=" << text(f.rl)
+        << " b=" << text(f.b) << " t_tx=" << number(f.tTx) << " t=" << number(f.t) << " rp=" << number(f.rp)
+        << " f=" << number(f.fNumber) << '/' << text(f.fText);
 }
 } // namespace quorvel
 
@@ -154,9 +175,95 @@ TEST(SpotIntake, ReadsReportAndLocatorWhenUsable)
 
 TEST(SpotIntake, RejectsAPayloadThatIsNoObject)
 {
-    const auto result = intakeSpot(std::nullopt, kOwnCall, kNow);
-    ASSERT_FALSE(result);
-    EXPECT_EQ(result.error(), SpotRejection::NotAnObject);
+    for (const QByteArray &payload : {QByteArray(), QByteArray("not json"), QByteArray("[1,2]"), QByteArray("\"sc\""),
+                                     QByteArray(R"({"sc":"G6EES")")}) {
+        SCOPED_TRACE(payload.toStdString());
+        const auto result = intakeSpot(payload, kOwnCall, kNow);
+        ASSERT_FALSE(result);
+        EXPECT_EQ(result.error(), SpotRejection::NotAnObject);
+    }
+}
+
+// The scanner reads the payloads the feed really sends itself, without a JSON document.
+TEST(SpotPayload, ReadsTheFeedsPayloadsInOnePass)
+{
+    const QByteArray payloads[] = {
+        QJsonDocument(realSpot()).toJson(QJsonDocument::Compact),
+        R"({"sq":71648822779,"f":18101342,"md":"FT8","rp":-2,"t":1786544894,"t_tx":1786544894,"sc":"G6EES",)"
+        R"("sl":"IO91FM","rc":"KB3Z","rl":"FN20GE","sa":223,"ra":291,"b":"17m"})",
+        " {\r\n\t\"sc\" : \"G6EES\" ,\"rp\":-0.5, \"t\":1786544894.25,\"x\":null,\"y\":true,\"z\":false} \n",
+        "{}",
+    };
+    for (const QByteArray &payload : payloads) {
+        SCOPED_TRACE(payload.toStdString());
+        const auto scanned = scanPlainSpot(payload);
+        ASSERT_TRUE(scanned) << "left to the general parser";
+        EXPECT_EQ(scanned, qtReading(payload));
+    }
+    const auto fields = scanPlainSpot(payloads[0]);
+    EXPECT_EQ(fields->sc, "G6EES");
+    EXPECT_EQ(fields->fNumber, 18101342.0);
+    EXPECT_EQ(fields->fText, std::nullopt);
+    EXPECT_EQ(fields->tTx, kSent);
+    EXPECT_EQ(fields->rp, -2.0);
+}
+
+// Whatever the scanner does not take on, Qt's parser reads: the fields come out the same for
+// every quirk of JSON and of Qt's reading of it, and for every malformation.
+TEST(SpotPayload, AgreesWithQtsParserOnEveryPayload)
+{
+    const char *const payloads[] = {
+        R"({"sc":"G6EES","sc":"DL1ABC"})",          // the last member of a name counts
+        R"({"t":1,"t":"1"})",                       // also when its type differs
+        R"({"f":14074000,"f":"14074000"})",
+        R"({"f":"14074000","f":14074000})",
+        R"({"rc":"KB3Z","rc":null})",
+        R"({"\u0073c":"G6EES","r\u0063":"K\u00e9"})", // escapes in names and texts
+        R"({"md":"F\tT8\n","rl":"\ud800","b":"\x"})",
+        "{\"sc\":\"G6\x01" "EES\"}",                 // a control character
+        "{\"sc\":\"Gr\xc3\xbc\xc3\x9f\"}",                // UTF-8
+        "{\"sc\":\"G\xff\"}",                         // not UTF-8
+        "\xef\xbb\xbf{\"sc\":\"G6EES\"}",              // a byte-order mark
+        R"({"t":1e3,"rp":-1E-2,"f":1.5e7})",        // exponents
+        R"({"t":.5,"rp":1.,"f":-.5})",              // forms Qt's parser lets through
+        R"({"t":01})", R"({"t":-})", R"({"t":1e})", R"({"t":+1})", R"({"t":0x10})", R"({"t":1.5.3})",
+        R"({"t":1e400})", R"({"t":1e-400})", R"({"t":1e-310})",
+        R"({"t":12345678901234567890})", R"({"t":123456789012345678})", R"({"t":1234567890123456789})",
+        R"({"t":0.1234567890123456789})", R"({"t":-9223372036854775809})", R"({"rp":-0})", R"({"rp":-0.0})",
+        R"({"sa":{"x":[1,{"y":2}]},"sc":"G6EES"})", // nesting under other keys
+        R"({"sc":["G6EES"]})", R"({"t":{"t":1}})",
+        R"({"sc":"G6EES",})", R"({,"sc":"G6EES"})", R"({"sc" "G6EES"})", R"({"sc":})", R"({sc:"G6EES"})",
+        R"({"sc":'G6EES'})", R"({"sc":"G6EES"}x)", R"({"sc":"G6EES"} {})", "{\"sc\":\"G6EES\"}\f",
+        R"({"sc":tru})", R"({"sc":nul})", R"({"sc":True})", R"({"sc":"G6EES)",
+        R"([{"sc":"G6EES"}])", R"("{}")", "", " ", "{", "}", "null", "1",
+    };
+    QList<QByteArray> all(std::begin(payloads), std::end(payloads));
+    all.append(QByteArray("{\"sc\":\"G6EES\"}\0", 15)); // a NUL after the object
+    all.append(QByteArray("{\"sc\":\"G6\0EES\"}", 15)); // a NUL inside a text
+    for (const QByteArray &payload : all) {
+        SCOPED_TRACE(payload.toStdString());
+        EXPECT_EQ(readSpotPayload(payload), qtReading(payload));
+    }
+}
+
+TEST(SpotPayload, AgreesWithQtsParserOnCutAndDamagedPayloads)
+{
+    const QByteArray real = QJsonDocument(realSpot()).toJson(QJsonDocument::Compact);
+    for (qsizetype size = 0; size < real.size(); ++size) {
+        SCOPED_TRACE(size);
+        const QByteArray cut = real.first(size);
+        ASSERT_EQ(readSpotPayload(cut), qtReading(cut)) << cut.toStdString();
+    }
+    // Every byte replaced in turn by characters that mean something to JSON or to the scanner.
+    const char replacements[] = {'"', '\\', '{', '}', '[', ',', ':', '.', '-', 'e', '0', '9', ' ', '\x01', '\x80'};
+    for (qsizetype at = 0; at < real.size(); ++at) {
+        for (const char c : replacements) {
+            QByteArray damaged = real;
+            damaged[at] = c;
+            SCOPED_TRACE(damaged.toStdString());
+            ASSERT_EQ(readSpotPayload(damaged), qtReading(damaged));
+        }
+    }
 }
 
 TEST(SpotCounters, WritesTheDiagnosticsLineInBothLanguages)

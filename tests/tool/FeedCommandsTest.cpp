@@ -17,11 +17,12 @@ using namespace quorvel::test;
 
 namespace {
 
-QByteArray spotPayload(const char *sender, const char *receiver, double ageSeconds)
+// txBefore: how much earlier than "t" the report says it was sent ("t_tx").
+QByteArray spotPayload(const char *sender, const char *receiver, double ageSeconds, double txBefore = 0)
 {
     const double sent = double(QDateTime::currentSecsSinceEpoch()) - ageSeconds;
     return QJsonDocument(QJsonObject{{"sq", 71648822779.0}, {"f", 18101342}, {"md", "FT8"}, {"rp", -2}, {"t", sent},
-                                     {"t_tx", sent}, {"sc", sender}, {"sl", "IO91FM"}, {"rc", receiver},
+                                     {"t_tx", sent - txBefore}, {"sc", sender}, {"sl", "IO91FM"}, {"rc", receiver},
                                      {"rl", "FN20GE"}, {"sa", 223}, {"ra", 291}, {"b", "17m"}})
         .toJson(QJsonDocument::Compact);
 }
@@ -122,15 +123,19 @@ TEST(ToolBenchSpots, RunsEveryPayloadThroughIntake)
     };
     file.write(line("G6EES", "KB3Z", spotPayload("G6EES", "KB3Z", 60)));
     file.write(line("G6EES", "K1JT", spotPayload("G6EES", "K1JT", 30)) + "\n");
+    // Judged at the moment each would have arrived (its "t" and a second), an hour-old report
+    // counts; one sent more than ten minutes before it reached the feed does not.
     file.write(line("G6EES", "W1AW", spotPayload("G6EES", "W1AW", 3600)) + line("G6EES", "W1AW", "[]"));
+    file.write(line("G6EES", "W1AW", spotPayload("G6EES", "W1AW", 3600, 601)));
+    file.write(line("G6EES", "W1AW", spotPayload("G6EES", "W1AW", 7200, 599)));
     file.close();
 
     const ToolResult own = runTool({"bench", "spots", path});
     ASSERT_EQ(own.exitCode, 0) << own.err.toStdString();
     const QJsonObject summary = own.jsonLines().last();
     EXPECT_EQ(summary.keys(), (QStringList{"accepted", "messages", "messages_per_s", "parse_s"}));
-    EXPECT_EQ(summary["messages"], 4);
-    EXPECT_EQ(summary["accepted"], 2);
+    EXPECT_EQ(summary["messages"], 6);
+    EXPECT_EQ(summary["accepted"], 4);
     EXPECT_GT(summary["messages_per_s"].toDouble(), 0);
 
     EXPECT_EQ(runTool({"bench", "spots", path, "--call", "DL1ABC"}).jsonLines().last()["accepted"], 0);

@@ -50,7 +50,7 @@ void DesktopFixture::spot(const QString &receiver, std::optional<int> snr, int a
                        {"rl", "FN42AB"}};
     if (snr)
         report.insert("rp", *snr);
-    h.app().readSpot(report);
+    h.app().readSpot(spotPayload(report));
     ASSERT_TRUE(waitUntil([&] { return !h.app().refreshPending(); }));
 }
 

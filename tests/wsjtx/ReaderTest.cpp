@@ -88,3 +88,26 @@ TEST(WireHeader, ReadsAndRejectsHeaders)
     EXPECT_EQ(nullId->id, QString());
     EXPECT_EQ(nullId->payloadOffset, 16);
 }
+
+// The header reader shares the texts of recently seen ids: every id must still come out as its
+// own, with ids arriving in any order, more of them than it remembers, and invalid UTF-8.
+TEST(WireHeader, ReadsEachIdAsItsOwnAmongManySenders)
+{
+    const QByteArray notUtf8 = test::DatagramBuilder::raw().u32(0xADBCCBDA).u32(2).u32(0).u32(2).bytes("\xFFX").build();
+    QList<std::pair<QByteArray, QString>> datagrams;
+    for (int round = 0; round < 3; ++round) {
+        for (int sender = 0; sender < 7; ++sender) {
+            const QString id = sender == 6 ? QString() : QStringLiteral("WSJT-X %1").arg(sender % (round + 2));
+            datagrams.append({test::heartbeatDatagram(id), id});
+        }
+        datagrams.append({notUtf8, QStringLiteral("\uFFFDX")});
+        datagrams.append({test::heartbeatDatagram(QStringLiteral("Küche")), QStringLiteral("Küche")});
+    }
+    for (const auto &[datagram, id] : datagrams) {
+        SCOPED_TRACE(id.toStdString());
+        const auto header = WireHeader::read(datagram);
+        ASSERT_TRUE(header);
+        EXPECT_EQ(header->id, id);
+        EXPECT_EQ(header->id.isEmpty(), id.isEmpty());
+    }
+}

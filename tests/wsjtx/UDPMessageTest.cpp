@@ -1,5 +1,7 @@
 #include "support/DatagramBuilder.h"
+#include "wsjtx/ReplyWire.h"
 #include "wsjtx/UDPMessage.h"
+#include "wsjtx/WireHeader.h"
 
 #include "support/Printers.h"
 
@@ -7,6 +9,7 @@
 
 using namespace quorvel;
 using namespace quorvel::test;
+using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
@@ -144,6 +147,55 @@ TEST(UDPMessage, ReadsDecodeFields)
 
     const QByteArray noLowConfidence = decodeDatagram({.lowConfidence = std::nullopt});
     EXPECT_FALSE(std::get<Decode>(UDPMessage::read(noLowConfidence, kNoon)->content).replyPacket());
+}
+
+// A decode keeps its datagram and builds Reply and id from it when asked: they must be exactly
+// what the writer makes of the datagram, also after the caller reused or dropped its copy.
+TEST(UDPMessage, BuildsTheReplyOfADecodeFromItsOwnDatagram)
+{
+    struct Case {
+        const char *name;
+        QByteArray datagram;
+        bool answerable;
+    };
+    const Case cases[] = {
+        {"plain", decodeDatagram({}), true},
+        {"schema 3, FT4", decodeDatagram({.mode = QStringLiteral("+")}, QStringLiteral("JTDX"), 3), true},
+        {"non-ASCII id and text", decodeDatagram({.message = u"CQ DL1ÄBC JO62"_s}, u"WSJT-X – Küche"_s), true},
+        {"id that is not UTF-8", DatagramBuilder::raw().u32(0xADBCCBDA).u32(2).u32(2).u32(3).bytes("W\xFFX")
+                                     .u8(1).u32(1000).u32(0).u64(0).u32(1200).text(u"~"_s).text(u"CQ K1ABC FN42"_s)
+                                     .u8(0).u8(0).build(), true},
+        {"empty id", decodeDatagram({}, QString()), true},
+        {"off air", decodeDatagram({.offAir = true}), false},
+        {"no low-confidence byte", decodeDatagram({.lowConfidence = std::nullopt}), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray datagram = c.datagram;
+        const auto expectedReply = ReplyWire::reply(datagram);
+        const auto header = WireHeader::read(datagram);
+        ASSERT_TRUE(header);
+        const auto m = UDPMessage::read(datagram, kNoon);
+        ASSERT_EQ(kindOf(m), Kind::Decode);
+        Decode d = std::get<Decode>(m->content);
+
+        datagram.fill('\0'); // the receive buffer reused for the next datagram
+        datagram.clear();
+        ASSERT_EQ(d.replyPacket().has_value(), c.answerable);
+        ASSERT_EQ(expectedReply.ok(), c.answerable);
+        if (c.answerable) {
+            EXPECT_EQ(d.replyPacket()->toHex(), expectedReply->toHex());
+        }
+        EXPECT_EQ(d.clientID(), header->id);
+
+        d.setReplyPacket(QByteArray("reply"));
+        EXPECT_EQ(d.replyPacket(), QByteArray("reply"));
+        EXPECT_EQ(d.clientID(), header->id) << "the id outlives the datagram";
+        d.setReplyPacket(std::nullopt);
+        EXPECT_EQ(d.replyPacket(), std::nullopt);
+        d.setClientID(u"other"_s);
+        EXPECT_EQ(d.clientID(), u"other");
+    }
 }
 
 TEST(UDPMessage, DatesTheDecodeWithinTwelveHoursOfReception)

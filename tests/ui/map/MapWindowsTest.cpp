@@ -2,6 +2,7 @@
 // reports as the live feed hands them over, the shipped DXCC data, and online tiles from an
 // HTTPS server on loopback whose throw-away authority is trusted through the extra-CA option.
 
+#include "AppHarness.h"
 #include "app/App.h"
 #include "common/Preferences.h"
 #include "common/UIStrings.h"
@@ -97,12 +98,7 @@ protected:
     {
         windows.reset();
         app.reset();
-        environment.dataDirectory = dir.path() + "/data";
-        environment.ctyHost = "127.0.0.1:1";
-        environment.feedHost = "127.0.0.1";
-        environment.feedPort = 1;
-        environment.feedIntervals.reconnect = std::chrono::hours(1);
-        app = std::make_unique<App>(preferences, environment, clock);
+        app = std::make_unique<App>(preferences, offlineEnvironment(dir.path() + "/data", std::move(environment)), clock);
         app->launch();
         makeWindows();
     }
@@ -143,8 +139,8 @@ protected:
     // A reception report of us by the station, with its locator.
     void reportedBy(const QString &call, const QString &locator, int ageSeconds)
     {
-        app->readSpot(QJsonObject{{"sc", app->activeCall()}, {"rc", call}, {"b", "20m"}, {"md", "FT8"},
-                                  {"t_tx", secondsSinceEpoch(clock.now()) - ageSeconds}, {"rp", -7}, {"rl", locator}});
+        app->readSpot(spotPayload(QJsonObject{{"sc", app->activeCall()}, {"rc", call}, {"b", "20m"}, {"md", "FT8"},
+                                  {"t_tx", secondsSinceEpoch(clock.now()) - ageSeconds}, {"rp", -7}, {"rl", locator}}));
     }
 
     static Key station(const QString &call) { return Key{call, "20m", "FT8"}; }
