@@ -158,6 +158,7 @@ signals:
     void clipboardText(const QString &text);
     void datagramRead();           // the pipeline finished with a datagram
     void refreshed();              // the rows and status lines are up to date
+    void dxccDataChanged();        // the DXCC store changed (after the table took the change)
 
 private:
     // summary: where the receive-log summary grows, or null while the log is off.

@@ -201,6 +201,7 @@ void App::dxccChanged()
     }
     emit rowsReloaded();
     refresh();
+    emit dxccDataChanged();
 }
 
 void App::readSpot(QByteArrayView payload)

@@ -64,9 +64,11 @@ std::size_t pairClass(QStringView text)
     return std::size_t(charClass(text[0]) * 38 + charClass(text[1]));
 }
 
+// LH is dropped too: lighthouse activations sign /LH (IT9NCO/LH), and read as a location
+// prefix it would put every lighthouse in Norway. Someone operating from Norway signs /LA.
 bool isPortableSuffix(QStringView part)
 {
-    return part == u"P" || part == u"M" || part == u"QRP" || part == u"QRPP";
+    return part == u"P" || part == u"M" || part == u"QRP" || part == u"QRPP" || part == u"LH";
 }
 
 } // namespace

@@ -469,14 +469,29 @@ Parsed<ADIFImportCounts> DXCCStore::importADIF(QStringView text)
 
 Parsed<ADIFImportCounts> DXCCStore::importADIF(QByteArrayView utf8)
 {
-    // Collected apart and merged only after the whole document read cleanly. Confirmations and
-    // squares are few distinct values met again and again: they are gathered as numbers and
-    // become texts once, at the end.
-    QSet<QString> newWorked;
-    newWorked.reserve(utf8.size() / 512); // logs run at a few hundred bytes a QSO
+    auto collected = collectADIF(utf8, entityIDs());
+    if (!collected)
+        return collected.error();
+    return mergeADIF(std::move(*collected));
+}
+
+QSet<qint64> DXCCStore::entityIDs() const
+{
+    QSet<qint64> ids;
+    ids.reserve(m_entities.size());
+    for (const DXEntity &entity : m_entities)
+        ids.insert(entity.id);
+    return ids;
+}
+
+Parsed<ADIFImport> DXCCStore::collectADIF(QByteArrayView utf8, const QSet<qint64> &entityIDs)
+{
+    // Confirmations and squares are few distinct values met again and again: they are gathered
+    // as numbers and become texts once, at the end.
+    ADIFImport import;
+    import.worked.reserve(utf8.size() / 512); // logs run at a few hundred bytes a QSO
     std::vector<quint64> confirmedKeys; // entity id × 32 + index in bands()
     std::vector<quint32> squareKeys;    // the four characters of a square, one byte each
-    ADIFImportCounts counts;
     ADIFRecord::ValueBuffer band, call, grid, number;
     const auto read = readADIFRecords(utf8, [&](const ADIFRecord &record) {
         const std::optional<QStringView> bandValue = record.value(u"BAND", band);
@@ -484,7 +499,7 @@ Parsed<ADIFImportCounts> DXCCStore::importADIF(QByteArrayView utf8)
         if (bandIndex >= 0) {
             const std::optional<QStringView> callValue = record.value(u"CALL", call);
             if (callValue && validCall(*callValue))
-                newWorked.insert(*callValue % u'|' % bands()[bandIndex]);
+                import.worked.insert(*callValue % u'|' % bands()[bandIndex]);
         }
 
         if (!record.hasValue(u"LOTW_QSL_RCVD", u"Y") && !record.hasValue(u"QSL_RCVD", u"Y"))
@@ -504,16 +519,15 @@ Parsed<ADIFImportCounts> DXCCStore::importADIF(QByteArrayView utf8)
         if (!entityNumber || bandIndex < 0)
             return;
         const auto id = parseUnsigned(*entityNumber, quint64(std::numeric_limits<qint64>::max()));
-        const DXEntity *entity = id ? entityWithId(qint64(*id)) : nullptr;
-        if (!entity)
+        if (!id || !entityIDs.contains(qint64(*id)))
             return;
         // Kept by the entity's own number, so "0230" and "+230" confirm 230 as "230" does.
-        confirmedKeys.push_back(quint64(entity->id) * 32 + quint64(bandIndex));
-        ++counts.confirmedQSOs;
+        confirmedKeys.push_back(*id * 32 + quint64(bandIndex));
+        ++import.counts.confirmedQSOs;
     });
     if (!read)
         return read.error();
-    counts.records = *read;
+    import.counts.records = *read;
 
     const auto distinct = [](auto &keys) {
         std::sort(keys.begin(), keys.end());
@@ -521,25 +535,27 @@ Parsed<ADIFImportCounts> DXCCStore::importADIF(QByteArrayView utf8)
     };
     distinct(confirmedKeys);
     distinct(squareKeys);
-    QSet<QString> newConfirmed;
-    newConfirmed.reserve(qsizetype(confirmedKeys.size()));
-    for (const quint64 key : confirmedKeys) {
-        QString element = QString::number(key / 32) % u'|' % bands()[qsizetype(key % 32)];
-        if (!m_confirmed.contains(element))
-            ++counts.newChecks;
-        newConfirmed.insert(std::move(element));
-    }
-    QSet<QString> newLocators;
-    newLocators.reserve(qsizetype(squareKeys.size()));
+    import.confirmed.reserve(qsizetype(confirmedKeys.size()));
+    for (const quint64 key : confirmedKeys)
+        import.confirmed.insert(QString::number(key / 32) % u'|' % bands()[qsizetype(key % 32)]);
+    import.locators.reserve(qsizetype(squareKeys.size()));
     for (const quint32 key : squareKeys) {
         const char16_t square[] = {char16_t(key >> 24), char16_t(key >> 16 & 0xFF), char16_t(key >> 8 & 0xFF),
                                    char16_t(key & 0xFF)};
-        newLocators.insert(QString(reinterpret_cast<const QChar *>(square), 4));
+        import.locators.insert(QString(reinterpret_cast<const QChar *>(square), 4));
     }
+    return import;
+}
 
-    merge(m_confirmedLocators, std::move(newLocators));
-    merge(m_worked, std::move(newWorked));
-    merge(m_confirmed, std::move(newConfirmed));
+ADIFImportCounts DXCCStore::mergeADIF(ADIFImport import)
+{
+    ADIFImportCounts counts = import.counts;
+    for (const QString &element : std::as_const(import.confirmed))
+        if (!m_confirmed.contains(element))
+            ++counts.newChecks;
+    merge(m_confirmedLocators, std::move(import.locators));
+    merge(m_worked, std::move(import.worked));
+    merge(m_confirmed, std::move(import.confirmed));
     indexConfirmed();
     save();
     return counts;

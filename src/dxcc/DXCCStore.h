@@ -40,6 +40,15 @@ struct ADIFImportCounts final {
     qint64 newChecks = 0;
 };
 
+// What an ADIF document adds to the store, collected apart from it: a long log can be read on
+// another thread and merged on the main thread in one step.
+struct ADIFImport final {
+    QSet<QString> worked;
+    QSet<QString> locators;
+    QSet<QString> confirmed;
+    ADIFImportCounts counts; // newChecks is counted by the merge
+};
+
 // Where the store reads the data shipped with the program; tests point it elsewhere.
 struct DXCCSources final {
     QString entityList = QStringLiteral(":/dxcc/entities.json");
@@ -102,6 +111,12 @@ public:
     // bytes (a chosen file counts as unreadable unless QByteArrayView::isValidUtf8 holds).
     Parsed<ADIFImportCounts> importADIF(QByteArrayView utf8);
     Parsed<ADIFImportCounts> importADIF(QStringView text);
+    // importADIF in two steps. collectADIF touches no store and runs on any thread; entityIDs
+    // are the numbers an import counts as entities (entityIDs() of the store). mergeADIF adds
+    // the result to the store, saves and reports the change.
+    static Parsed<ADIFImport> collectADIF(QByteArrayView utf8, const QSet<qint64> &entityIDs);
+    ADIFImportCounts mergeADIF(ADIFImport import);
+    QSet<qint64> entityIDs() const;
 
     const QList<DXEntity> &entities() const { return m_entities; }
     const std::optional<CTYDatabase> &database() const { return m_database; }

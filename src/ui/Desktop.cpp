@@ -9,6 +9,7 @@
 #include "SettingsWindow.h"
 #include "Theme.h"
 #include "UiLogging.h"
+#include "ui/dxcc/DXCCController.h"
 #include "app/App.h"
 #include "common/Preferences.h"
 #include "common/UIStrings.h"
@@ -50,7 +51,8 @@ void centre(QWidget &window, const QScreen *screen)
 } // namespace
 
 Desktop::Desktop(App &app, Preferences &preferences, QObject *parent)
-    : QObject(parent), m_app(app), m_preferences(preferences), m_flags(DXCCStore::resourceFolder()),
+    : QObject(parent), m_app(app), m_preferences(preferences),
+      m_flags(DXCCStore::resourceFolder(), app.dxcc().directory() + QStringLiteral("/CustomFlags")),
       m_model(app, m_flags, preferences.text(QStringLiteral("callbookName")).value_or(QStringLiteral("QRZ.com"))),
       m_maps(app, preferences),
       m_callbookHost(preferences.text(QStringLiteral("callbookHost")).value_or(QStringLiteral("www.qrz.com")))
@@ -63,12 +65,15 @@ Desktop::Desktop(App &app, Preferences &preferences, QObject *parent)
     m_main->language()->setCurrentIndex(UIStrings::english() ? 1 : 0);
     buildMenu();
     bindTable();
-    // The DXCC window is not part of the program yet; its button shows where it will open.
-    m_settings->dxccButton()->setEnabled(false);
 
     connect(m_main->language(), &QComboBox::activated, this, &Desktop::changeLanguage);
     connect(m_main->settingsButton(), &QToolButton::clicked, this, &Desktop::openSettings);
     connect(m_main.get(), &MainWindow::closed, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    connect(m_settings->dxccButton(), &QPushButton::clicked, this, &Desktop::openDXCC);
+    connect(&m_app, &App::dxccDataChanged, this, [this] {
+        if (m_dxcc)
+            m_dxcc->reload();
+    });
     connect(m_settings.get(), &SettingsWindow::replyModeChanged, this, &Desktop::updateCallVisibility);
     connect(m_popover->filter(), &QComboBox::activated, this, &Desktop::changeCallingFilter);
     connect(&m_app, &App::alertSound, &m_sound, &AlertSound::play);
@@ -216,6 +221,13 @@ void Desktop::openSettings()
     m_settings->show();
     m_settings->raise();
     m_settings->activateWindow();
+}
+
+void Desktop::openDXCC()
+{
+    if (!m_dxcc)
+        m_dxcc = std::make_unique<DXCCController>(m_app.dxcc(), m_app.wavelog(), m_preferences, m_flags);
+    m_dxcc->open();
 }
 
 void Desktop::updateCallVisibility()

@@ -18,6 +18,7 @@ namespace quorvel {
 
 class App;
 class CallingFilterPopover;
+class DXCCController;
 class MainWindow;
 class Preferences;
 class SettingsWindow;
@@ -44,6 +45,8 @@ public:
     void applyLanguage();
     void changeLanguage(int index);
     void openSettings();
+    // The DXCC window, made at the first call.
+    void openDXCC();
     void updateCallVisibility();
     void updateFilterIcon();
     void showCallingFilter();
@@ -58,6 +61,9 @@ public:
     QAction *settingsAction() const { return m_settingsAction; }
     QAction *quitAction() const { return m_quitAction; }
     const StaticTexts &staticTexts() const { return m_texts; }
+    FlagImages &flags() { return m_flags; }
+    // Null until the DXCC window was first opened.
+    DXCCController *dxccController() const { return m_dxcc.get(); }
 
 signals:
     void flagClicked(const quorvel::Key &station);
@@ -82,6 +88,7 @@ private:
     StaticTexts m_texts;
     std::unique_ptr<MainWindow> m_main;
     std::unique_ptr<SettingsWindow> m_settings;
+    std::unique_ptr<DXCCController> m_dxcc;
     CallingFilterPopover *m_popover = nullptr; // a child of the main window
     QAction *m_settingsAction = nullptr;
     QAction *m_quitAction = nullptr;

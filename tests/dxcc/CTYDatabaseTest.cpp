@@ -162,6 +162,10 @@ British Virgin Islands: 08: 11: NA: 18.42: 64.62: 4.0: VP2V:
     VP2V;
 Antarctica: 13: 74: SA: -90.00: 0.00: 0.0: CE9:
     CE9,=KC4AAA;
+Italy: 15: 28: EU: 42.82: -12.58: -1.0: I:
+    I;
+Norway: 14: 18: EU: 61.00: -9.00: -1.0: LA:
+    LA,LB,LH;
 )"_s));
     struct Case {
         const char *name;
@@ -178,6 +182,12 @@ Antarctica: 13: 74: SA: -90.00: 0.00: 0.0: CE9:
         {"exact call beats its prefix", u"KC4AAA"_s, u"CE9"_s},
         {"portable suffix dropped", u"DL1ABC/P"_s, u"DL"_s},
         {"QRP suffix dropped", u"DL1ABC/QRP"_s, u"DL"_s},
+        {"QRPP suffix dropped", u"DL1ABC/QRPP"_s, u"DL"_s},
+        {"mobile suffix dropped", u"DL1ABC/M"_s, u"DL"_s},
+        {"lighthouse suffix keeps the home entity", u"IT9NCO/LH"_s, u"I"_s},
+        {"lighthouse and portable", u"IT9NCO/LH/P"_s, u"I"_s},
+        {"operating from Norway signs LA", u"IT9NCO/LA"_s, u"LA"_s},
+        {"a Norwegian LH call itself", u"LH1ABC"_s, u"LA"_s},
         {"several suffixes dropped", u"DL1ABC/M/P"_s, u"DL"_s},
         {"location prefix before the call", u"EA8/DL1ABC"_s, u"EA8"_s},
         {"location prefix after the call", u"DL1ABC/EA8"_s, u"EA8"_s},
