@@ -10,6 +10,7 @@
 #include "dxcc/DXCCStore.h"
 #include "feed/MQTT.h"
 #include "feed/SpotCounters.h"
+#include "matching/BandReach.h"
 #include "matching/DailyWorkedLog.h"
 #include "matching/LoggedQSOs.h"
 #include "matching/MatchStore.h"
@@ -80,6 +81,8 @@ public:
     int fallbackIndex() const { return m_fallbackIndex; }
     std::optional<QString> manualBand() const;
     void changeFallback(int index);
+    // Makes a band of the manual band menu the manual choice; false for a band not in it.
+    bool chooseManualBand(const QString &band);
     int reportAgeIndex() const; // minutes − 1
     void changeReportAge(int index);
     void changeCallingFilter(int index);
@@ -88,6 +91,9 @@ public:
     // The table's first sort descriptor changed: its key ("you", "them" or another column's)
     // and direction, or none.
     void changeSort(const std::optional<QString> &sortKey, bool ascending);
+    // Which stations the table lists: both ways, or one side only.
+    TableView view() const { return m_view; }
+    void changeView(int index);
 
     // Status lines: both languages are kept, the views show the current one.
     const Bilingual &localStatus() const { return m_local; }
@@ -95,7 +101,9 @@ public:
     const QString &netStatus() const { return m_netStatus; } // German; UIStrings::text shows it
     bool netLive() const { return m_netLive; }
     const Bilingual &countLine() const { return m_count; }
+    // The feed counters, and below them the hint when no report came for ten minutes.
     const Bilingual &diagnostics() const { return m_diagnostics; }
+    bool feedHintShown() const { return m_feedHintShown; }
     void showLocal(const QString &de, const std::optional<QString> &en = std::nullopt);
     void showLocal(const Bilingual &text);
     void setForwardStatus(const Bilingual &text);
@@ -104,6 +112,8 @@ public:
     const QList<Key> &keys() const { return m_keys; }
     const QList<MatchRow> &rows() const { return m_rows; }
     int selectedRow() const { return m_selectedRow; }
+    // Per band, the stations that reported us within the report age, as of the latest refresh.
+    const QList<BandReach> &bandReach() const { return m_bandReach; }
     void selectRow(int row); // the view's selection (−1 for none)
     void refresh();
     // A refresh at the end of the current event-loop turn: a burst of datagrams or reports
@@ -199,6 +209,7 @@ private:
     bool m_lastStartSucceeded = false;
     bool m_enableReply = false;
     int m_fallbackIndex = 0;
+    TableView m_view = TableView::bothWays;
 
     Bilingual m_local;
     Bilingual m_forward;
@@ -206,6 +217,7 @@ private:
     bool m_netLive = false;
     Bilingual m_count;
     Bilingual m_diagnostics;
+    bool m_feedHintShown = false;
 
     // Per run: emptied by every start.
     QString m_activeCall;
@@ -214,6 +226,8 @@ private:
     QHash<QString, QString> m_sourceModes; // session → mode as sent in Status
     std::optional<Key> m_firstClickedKey;
     SpotCounters m_spotCounters;
+    std::optional<Timestamp> m_feedLiveSince; // while the feed is live
+    std::optional<Timestamp> m_lastReport;    // the newest accepted report of our call
     std::optional<QString> m_currentBand;
     QString m_currentMode;
     std::optional<Timestamp> m_lastDecode;
@@ -223,6 +237,7 @@ private:
     // The table.
     QList<Key> m_keys;
     QList<MatchRow> m_rows;
+    QList<BandReach> m_bandReach;
     int m_selectedRow = -1;
     bool m_refreshPending = false;
     QSet<DXAlert> m_dxAlerts; // only grows while the program runs

@@ -3,8 +3,10 @@
 #include "App.h"
 
 #include "AppTexts.h"
+#include "FeedHint.h"
 #include "common/Preferences.h"
 #include "feed/SpotIntake.h"
+#include "matching/TwoWayMargin.h"
 
 #include <QVarLengthArray>
 
@@ -48,7 +50,9 @@ void App::refresh()
         remembered = m_keys.at(m_selectedRow);
 
     const QList<Key> previous = m_keys;
-    m_keys = m_store.rows(now, [this](const Key &key) { return needed(key); });
+    m_keys = m_store.rows(now, [this](const Key &key) { return needed(key); }, m_view);
+    // A station we cannot hear is no contact to be had: no alert for it.
+    const bool alerts = m_view != TableView::onlyTheyHear;
 
     bool newAlert = false;
     QVarLengthArray<std::pair<BandDX, std::shared_ptr<const StationDX>>, 64> dx;
@@ -56,7 +60,7 @@ void App::refresh()
     for (const Key &key : std::as_const(m_keys)) {
         BandDX &band = bandDX(key);
         dx.append({band, stationDX(key.call)});
-        if (band.needed >= 1 && !band.alerted) {
+        if (alerts && band.needed >= 1 && !band.alerted) {
             const qsizetype known = m_dxAlerts.size();
             m_dxAlerts.insert(DXAlert{key.call, key.band, dx.back().second->entityID(), band.needed});
             newAlert = newAlert || m_dxAlerts.size() > known;
@@ -80,7 +84,18 @@ void App::refresh()
         if (!m_rows.back().remote)
             ++receiveOnly;
     }
-    m_count = AppTexts::matchCount(m_keys.size() - receiveOnly, receiveOnly);
+    switch (m_view) {
+    case TableView::bothWays:
+        m_count = AppTexts::matchCount(m_keys.size() - receiveOnly, receiveOnly);
+        break;
+    case TableView::onlyTheyHear:
+        m_count = AppTexts::onlyTheyHearCount(m_keys.size());
+        break;
+    case TableView::onlyYouHear:
+        m_count = AppTexts::onlyYouHearCount(m_keys.size());
+        break;
+    }
+    m_bandReach = quorvel::bandReach(m_store.remote(), now, m_store.remoteWindow(), MatchStore::kFutureTolerance);
 
     if (m_keys == previous) {
         if (!m_keys.isEmpty())
@@ -113,10 +128,15 @@ MatchRow App::makeRow(const Key &key, Timestamp now, const BandDX &band, std::sh
     if (const auto found = m_store.local().constFind(key); found != m_store.local().cend()) {
         local = &*found;
         row.local = *found;
+    } else {
+        row.heard = false;
     }
     const Report *remote = m_store.matchingRemote(key, now);
-    if (remote)
+    if (remote) {
         row.remote = *remote;
+        if (local)
+            row.margin = TwoWayMargin::margin(key.mode, local->snr, remote->snr);
+    }
 
     row.needed = band.needed;
     row.dx = std::move(dx);
@@ -210,6 +230,7 @@ void App::readSpot(const std::optional<QJsonObject> &spot)
     const auto accepted = intakeSpot(spot, m_activeCall, now);
     if (accepted) {
         m_spotCounters.countAccepted();
+        m_lastReport = now;
         m_store.setRemote(accepted->key, accepted->report);
         requestRefresh();
     }
@@ -220,6 +241,10 @@ void App::feedStateChanged(const QString &germanState, bool live)
 {
     m_netStatus = germanState;
     m_netLive = live;
+    if (!live)
+        m_feedLiveSince.reset();
+    else if (!m_feedLiveSince)
+        m_feedLiveSince = m_clock.now();
     emit statusChanged();
     if (!live) {
         m_store.clearRemote();
@@ -230,6 +255,12 @@ void App::feedStateChanged(const QString &germanState, bool live)
 void App::updateMQTTDiagnostics(Timestamp now)
 {
     m_diagnostics = m_spotCounters.diagnostics(now);
+    m_feedHintShown = FeedHint::due(m_feedLiveSince, m_lastReport, now);
+    if (m_feedHintShown) {
+        const Bilingual hint = FeedHint::text();
+        m_diagnostics.de += u'\n' + hint.de;
+        m_diagnostics.en += u'\n' + hint.en;
+    }
     emit statusChanged();
 }
 

@@ -3,6 +3,7 @@
 #include "CallbookLink.h"
 #include "CallingFilterPopover.h"
 #include "CallingHeaderView.h"
+#include "ColumnChooser.h"
 #include "Icons.h"
 #include "MainWindow.h"
 #include "MatchTableView.h"
@@ -58,6 +59,8 @@ Desktop::Desktop(App &app, Preferences &preferences, QObject *parent)
     QApplication::setWindowIcon(Icons::applicationIcon());
     m_main = std::make_unique<MainWindow>(app, m_model);
     m_settings = std::make_unique<SettingsWindow>(app, preferences);
+    m_columns = std::make_unique<ColumnChooser>(*m_main->header(), m_model, preferences);
+    m_columns->apply(app.enableReply());
     m_popover = new CallingFilterPopover(m_main.get());
     m_popover->filter()->setCurrentIndex(rawValue(app.store().callingFilter()));
     m_main->language()->setCurrentIndex(UIStrings::english() ? 1 : 0);
@@ -220,7 +223,7 @@ void Desktop::openSettings()
 
 void Desktop::updateCallVisibility()
 {
-    m_main->table()->setColumnHidden(int(MatchColumn::callAction), !m_app.enableReply());
+    m_columns->apply(m_app.enableReply());
     m_model.reload();
 }
 
@@ -255,7 +258,9 @@ void Desktop::applySort()
     const MatchSort sort = m_app.store().sort();
     if (sort == MatchSort::recent)
         return;
-    m_sortColumn = int(sort == MatchSort::you ? MatchColumn::you : MatchColumn::them);
+    m_sortColumn = int(sort == MatchSort::you    ? MatchColumn::you
+                       : sort == MatchSort::them ? MatchColumn::them
+                                                 : MatchColumn::margin);
     m_sortOrder = m_app.store().ascending() ? Qt::AscendingOrder : Qt::DescendingOrder;
     const QSignalBlocker quiet(m_main->header());
     m_main->header()->setSortIndicator(m_sortColumn, m_sortOrder);

@@ -18,6 +18,7 @@ namespace quorvel {
 
 class App;
 class CallingFilterPopover;
+class ColumnChooser;
 class MainWindow;
 class Preferences;
 class SettingsWindow;
@@ -55,6 +56,7 @@ public:
     MatchTableModel &model() { return m_model; }
     AlertSound &alertSound() { return m_sound; }
     MapWindows &maps() { return m_maps; }
+    ColumnChooser &columns() const { return *m_columns; }
     QAction *settingsAction() const { return m_settingsAction; }
     QAction *quitAction() const { return m_quitAction; }
     const StaticTexts &staticTexts() const { return m_texts; }
@@ -82,6 +84,7 @@ private:
     StaticTexts m_texts;
     std::unique_ptr<MainWindow> m_main;
     std::unique_ptr<SettingsWindow> m_settings;
+    std::unique_ptr<ColumnChooser> m_columns;
     CallingFilterPopover *m_popover = nullptr; // a child of the main window
     QAction *m_settingsAction = nullptr;
     QAction *m_quitAction = nullptr;

@@ -1,5 +1,6 @@
 #include "MainWindow.h"
 
+#include "BandReachLine.h"
 #include "CallingHeaderView.h"
 #include "Icons.h"
 #include "MatchColumns.h"
@@ -26,6 +27,14 @@ namespace {
 constexpr int kMargin = 26;
 constexpr int kRowSpacing = 10;
 constexpr int kTableMinimumHeight = 140;
+
+// The view selector's items, in the order of the views' raw values.
+const Bilingual kViewTitles[] = {
+    {QStringLiteral("Beide Richtungen"), QStringLiteral("Both ways")},
+    {QStringLiteral("Nur sie hören dich"), QStringLiteral("Only they hear you")},
+    {QStringLiteral("Nur du hörst sie"), QStringLiteral("Only you hear them")},
+};
+const Bilingual kViewName{QStringLiteral("Ansicht"), QStringLiteral("View")};
 
 QString reportAgeTitle(int minutes)
 {
@@ -81,6 +90,7 @@ MainWindow::MainWindow(App &app, MatchTableModel &model, QWidget *parent) : QMai
     stack->addWidget(m_local);
     stack->addWidget(m_count);
     buildLegend(stack);
+    buildViewRow(stack);
     buildTable(stack, model);
     m_diagnostics = Rows::note(QString(), m_content);
     stack->addWidget(m_diagnostics);
@@ -195,6 +205,21 @@ void MainWindow::buildLegend(QVBoxLayout *stack)
     row->addStretch(1);
 }
 
+// The view selector and the line of where the operator's signal gets out.
+void MainWindow::buildViewRow(QVBoxLayout *stack)
+{
+    QHBoxLayout *row = Rows::row(stack, 18);
+    m_view = new QComboBox(m_content);
+    for (const Bilingual &title : kViewTitles)
+        m_view->addItem(title.de);
+    m_view->setCurrentIndex(rawValue(m_app.view()));
+    m_view->setAccessibleName(kViewName.de);
+    row->addWidget(m_view);
+    m_bandReach = new BandReachLine(m_app, m_content);
+    row->addWidget(m_bandReach, 1);
+    connect(m_view, &QComboBox::activated, &m_app, &App::changeView);
+}
+
 void MainWindow::buildTable(QVBoxLayout *stack, MatchTableModel &model)
 {
     m_table = new MatchTableView(m_content);
@@ -236,12 +261,18 @@ void MainWindow::retitleMenus()
     for (int minutes = 1; minutes <= m_reportAge->count(); ++minutes)
         m_reportAge->setItemText(minutes - 1, reportAgeTitle(minutes));
     m_fallback->setItemText(0, UIStrings::text(manualBandTitles().first()));
+    for (int view = 0; view < m_view->count(); ++view)
+        m_view->setItemText(view, kViewTitles[view].shown());
+    m_view->setAccessibleName(kViewName.shown());
+    m_view->setToolTip(kViewName.shown());
 }
 
 void MainWindow::showControls()
 {
     if (m_call->text() != m_app.controls().call)
         m_call->setText(m_app.controls().call);
+    if (m_fallback->currentIndex() != m_app.fallbackIndex())
+        m_fallback->setCurrentIndex(m_app.fallbackIndex());
     if (m_ownLocator->text() != m_app.ownLocatorText())
         m_ownLocator->setText(m_app.ownLocatorText());
     if (const auto &error = m_app.ownLocatorError()) {

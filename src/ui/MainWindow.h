@@ -17,6 +17,7 @@ class QVBoxLayout;
 namespace quorvel {
 
 class App;
+class BandReachLine;
 class CallingHeaderView;
 class MatchTableModel;
 class MatchTableView;
@@ -45,6 +46,8 @@ public:
     QLabel *localLine() const { return m_local; }
     QLabel *countLine() const { return m_count; }
     QLabel *diagnosticsLine() const { return m_diagnostics; }
+    BandReachLine *bandReach() const { return m_bandReach; }
+    QComboBox *view() const { return m_view; }
 
     // The status lines and the texts of the pop-ups in the current language.
     void showStatus();
@@ -64,6 +67,7 @@ private:
     void buildBandRow(QVBoxLayout *stack);
     void buildReportAgeRow(QVBoxLayout *stack);
     void buildLegend(QVBoxLayout *stack);
+    void buildViewRow(QVBoxLayout *stack);
     void buildTable(QVBoxLayout *stack, MatchTableModel &model);
     void pushCall();
 
@@ -80,6 +84,8 @@ private:
     QLabel *m_local = nullptr;
     QLabel *m_count = nullptr;
     QLabel *m_diagnostics = nullptr;
+    QComboBox *m_view = nullptr;
+    BandReachLine *m_bandReach = nullptr;
     MatchTableView *m_table = nullptr;
     CallingHeaderView *m_header = nullptr;
     QList<std::pair<QLabel *, Bilingual>> m_legendMarks;
