@@ -185,6 +185,7 @@ void App::start()
     m_loggedQSOs.clear();
     m_receivedQSOProgress.reset();
     m_store.clearRemote();
+    m_history.clear();
     emit statusChanged();
     refresh();
 

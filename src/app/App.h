@@ -15,6 +15,7 @@
 #include "matching/LoggedQSOs.h"
 #include "matching/MatchStore.h"
 #include "matching/ReceivedQSOProgress.h"
+#include "matching/StationHistory.h"
 #include "udp/UDPDailyLog.h"
 #include "udp/UDPForwarder.h"
 #include "udp/UDPInput.h"
@@ -145,6 +146,8 @@ public:
     const UDPInput &udp() const { return m_udp; }
     const SpotCounters &spotCounters() const { return m_spotCounters; }
     const LoggedQSOs &loggedQSOs() const { return m_loggedQSOs; }
+    // The last 30 minutes of every station: both SNRs and the last messages decoded.
+    const StationHistory &history() const { return m_history; }
     const QHash<Key, DecodeRoute> &routes() const { return m_routes; }
     qint64 totalDecodes() const { return m_total; }
     // For the maps: stationLocator of the station at this moment (its decode's, or a finer one of a
@@ -233,6 +236,8 @@ private:
     std::optional<Timestamp> m_lastDecode;
     qint64 m_total = 0;
     LoggedQSOs m_loggedQSOs;
+    StationHistory m_history;
+    std::optional<Timestamp> m_historyPruned;
 
     // The table.
     QList<Key> m_keys;

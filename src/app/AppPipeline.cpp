@@ -154,6 +154,8 @@ bool App::decodeMessage(const Decode &decode, const UDPPeer &peer, const QString
                                      .isPOTA = analysis.isPOTA,
                                      .locator = analysis.locator,
                                      .isSOTA = analysis.isSOTA});
+        m_history.addReceived(key, decode.time(), decode.snr());
+        m_history.addMessage(key, decode.time(), decode.text());
         if (isNewer) {
             if (m_receivedQSOProgress.observe(key, decode, toMe))
                 rememberLoggedQSO(*analysis.sender, *decodeBand);

@@ -44,6 +44,11 @@ void App::refresh()
     const Timestamp now = m_clock.now();
     m_dailyWorked.expire(now);
     updateMQTTDiagnostics(now);
+    // Refreshes come many times a second while reports pour in; the history ages by the second.
+    if (!m_historyPruned || now - *m_historyPruned >= seconds(1) || now < *m_historyPruned) {
+        m_history.prune(now);
+        m_historyPruned = now;
+    }
 
     std::optional<Key> remembered;
     if (m_selectedRow >= 0 && m_selectedRow < m_keys.size())
@@ -232,6 +237,8 @@ void App::readSpot(const std::optional<QJsonObject> &spot)
         m_spotCounters.countAccepted();
         m_lastReport = now;
         m_store.setRemote(accepted->key, accepted->report);
+        if (accepted->report.snr)
+            m_history.addReported(accepted->key, accepted->report.time, *accepted->report.snr);
         requestRefresh();
     }
     updateMQTTDiagnostics(now);

@@ -303,3 +303,28 @@ TEST_F(AppTableTest, TheOneWayViewsListOneSideAndCountWhatTheyShow)
     h.app().changeView(7);
     EXPECT_EQ(h.app().view(), TableView::bothWays) << "an unknown view is both ways";
 }
+
+TEST_F(AppTableTest, TheHistoryGathersBothDirectionsAndStartEmptiesIt)
+{
+    send(h.decode("CQ K1ABC FN42", -12));
+    spot("K1ABC");
+    h.clock().advance(15s);
+    send(h.decode("DL1ABC K1ABC -05", -9));
+    const StationHistory::Track *track = h.app().history().track(kK1ABC);
+    ASSERT_NE(track, nullptr);
+    ASSERT_EQ(track->received.size(), 2);
+    EXPECT_EQ(track->received.last().snr, -9);
+    ASSERT_EQ(track->reported.size(), 1);
+    EXPECT_EQ(track->reported.first().snr, -7);
+    ASSERT_EQ(track->messages.size(), 2);
+    EXPECT_EQ(track->messages.last().text, u"DL1ABC K1ABC -05");
+
+    h.clock().advance(1801s);
+    h.app().refresh();
+    EXPECT_EQ(h.app().history().track(kK1ABC), nullptr) << "pruned on the tick after 30 minutes";
+
+    send(h.decode("CQ K1ABC FN42", -12));
+    ASSERT_NE(h.app().history().track(kK1ABC), nullptr);
+    ASSERT_TRUE(h.startAs("DL1ABC"));
+    EXPECT_EQ(h.app().history().stations(), 0) << "Start empties it";
+}
