@@ -5,6 +5,7 @@
 #include "MatchRow.h"
 #include "SettingsControls.h"
 #include "StationDX.h"
+#include "StationDetail.h"
 #include "common/Clock.h"
 #include "common/UIStrings.h"
 #include "dxcc/DXCCStore.h"
@@ -148,6 +149,8 @@ public:
     const LoggedQSOs &loggedQSOs() const { return m_loggedQSOs; }
     // The last 30 minutes of every station: both SNRs and the last messages decoded.
     const StationHistory &history() const { return m_history; }
+    // The detail pane's facts of a listed station (a row of the latest refresh).
+    StationDetail stationDetail(const MatchRow &row) const;
     const QHash<Key, DecodeRoute> &routes() const { return m_routes; }
     qint64 totalDecodes() const { return m_total; }
     // For the maps: stationLocator of the station at this moment (its decode's, or a finer one of a
@@ -248,6 +251,8 @@ private:
     QSet<DXAlert> m_dxAlerts; // only grows while the program runs
     mutable QHash<QString, std::shared_ptr<const StationDX>> m_dxByCall;
     mutable QHash<Key, BandDX> m_dxByBand; // by call and band (and mode, which changes nothing)
+    // Entity → the bands of its worked QSOs; built on first use, dropped when the DXCC data changes.
+    mutable std::optional<QHash<qint64, QSet<QString>>> m_workedBandsByEntity;
 };
 
 } // namespace quorvel

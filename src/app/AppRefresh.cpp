@@ -206,6 +206,42 @@ App::BandDX &App::bandDX(const Key &key) const
 }
 
 
+StationDetail App::stationDetail(const MatchRow &row) const
+{
+    StationDetail detail;
+    detail.row = row;
+    if (m_ownLocator && row.locator) {
+        detail.shortPath = m_ownLocator->path(*row.locator);
+        detail.longPath = longPathOf(*detail.shortPath);
+    }
+    if (const StationHistory::Track *track = m_history.track(row.key))
+        detail.history = *track;
+    const qint64 entity = row.dx ? row.dx->entityID() : 0;
+    if (entity == 0)
+        return detail;
+
+    if (!m_workedBandsByEntity) {
+        QHash<qint64, QSet<QString>> bands;
+        for (const QString &pair : m_dxcc.worked()) {
+            const qsizetype bar = pair.indexOf(u'|');
+            if (bar <= 0)
+                continue;
+            if (const auto dx = m_dxcc.resolve(QStringView(pair).left(bar)))
+                bands[dx->entity.id].insert(pair.mid(bar + 1));
+        }
+        m_workedBandsByEntity = std::move(bands);
+    }
+    const QSet<QString> worked = m_workedBandsByEntity->value(entity);
+    const QString prefix = QString::number(entity) + u'|';
+    for (const QString &band : DXCCStore::bands()) {
+        if (worked.contains(band))
+            detail.workedBands.append(band);
+        if (m_dxcc.confirmed().contains(prefix + band))
+            detail.confirmedBands.append(band);
+    }
+    return detail;
+}
+
 bool App::dxSoundOn() const
 {
     const auto sound = m_preferences.value(QStringLiteral("dxSound"));
@@ -216,6 +252,7 @@ void App::dxccChanged()
 {
     m_dxByCall.clear();
     m_dxByBand.clear();
+    m_workedBandsByEntity.reset();
     // Stations already listed were seen with the old data: they never sound for the change.
     for (const Key &key : std::as_const(m_keys)) {
         BandDX &band = bandDX(key);

@@ -8,6 +8,7 @@
 #include "MainWindow.h"
 #include "MatchTableView.h"
 #include "SettingsWindow.h"
+#include "StationDetailPane.h"
 #include "Theme.h"
 #include "UiLogging.h"
 #include "app/App.h"
@@ -24,6 +25,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSplitter>
 #include <QTimer>
 #include <QToolButton>
 
@@ -32,6 +34,7 @@ namespace quorvel {
 namespace {
 
 const QString kGeometryKey = QStringLiteral("mainWindowGeometry");
+const QString kDetailSplitterKey = QStringLiteral("detailPaneSplitter");
 const QString kLanguageKey = QStringLiteral("interfaceLanguage");
 const QString kStartOnLaunchKey = QStringLiteral("startOnLaunch");
 const QString kMainTitle = QStringLiteral("Quorvel – direkt aus deinem Empfang");
@@ -61,6 +64,7 @@ Desktop::Desktop(App &app, Preferences &preferences, QObject *parent)
     m_settings = std::make_unique<SettingsWindow>(app, preferences);
     m_columns = std::make_unique<ColumnChooser>(*m_main->header(), m_model, preferences);
     m_columns->apply(app.enableReply());
+    m_main->detailPane()->setFlags(&m_flags);
     m_popover = new CallingFilterPopover(m_main.get());
     m_popover->filter()->setCurrentIndex(rawValue(app.store().callingFilter()));
     m_main->language()->setCurrentIndex(UIStrings::english() ? 1 : 0);
@@ -168,11 +172,18 @@ void Desktop::terminate()
         return;
     m_terminated = true;
     m_preferences.setText(kGeometryKey, QString::fromLatin1(m_main->saveGeometry().toBase64()));
+    m_preferences.setText(kDetailSplitterKey, QString::fromLatin1(m_main->tableSplitter()->saveState().toBase64()));
     m_app.terminate();
 }
 
 void Desktop::restoreGeometry()
 {
+    const QByteArray splitter =
+        QByteArray::fromBase64(m_preferences.text(kDetailSplitterKey).value_or(QString()).toLatin1());
+    // The station details start folded away: at the default window size the table needs the room.
+    if (splitter.isEmpty() || !m_main->tableSplitter()->restoreState(splitter))
+        m_main->tableSplitter()->setSizes({1, 0});
+
     const QByteArray saved = QByteArray::fromBase64(m_preferences.text(kGeometryKey).value_or(QString()).toLatin1());
     if (!saved.isEmpty() && m_main->restoreGeometry(saved)) {
         // Usable when the title bar lies on a screen: after a screen change it may not.

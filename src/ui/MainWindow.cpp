@@ -7,6 +7,7 @@
 #include "MatchTableModel.h"
 #include "MatchTableView.h"
 #include "Rows.h"
+#include "StationDetailPane.h"
 #include "Theme.h"
 #include "app/App.h"
 #include "app/SettingsControls.h"
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSplitter>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -235,7 +237,28 @@ void MainWindow::buildTable(QVBoxLayout *stack, MatchTableModel &model)
     }
     m_header->setMinimumSectionSize(24);
     m_table->setColumnHidden(int(MatchColumn::callAction), !m_app.enableReply());
-    stack->addWidget(m_table, 1);
+
+    // The selected station's details under the table; the operator may fold them away.
+    m_model = &model;
+    m_tableSplitter = new QSplitter(Qt::Vertical, m_content);
+    m_tableSplitter->setChildrenCollapsible(false);
+    m_tableSplitter->addWidget(m_table);
+    m_detail = new StationDetailPane(m_tableSplitter);
+    m_tableSplitter->addWidget(m_detail);
+    m_tableSplitter->setCollapsible(1, true);
+    m_tableSplitter->setStretchFactor(0, 3);
+    m_tableSplitter->setStretchFactor(1, 1);
+    stack->addWidget(m_tableSplitter, 1);
+    connect(&m_app, &App::refreshed, this, &MainWindow::showSelectedStation);
+    connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, this, &MainWindow::showSelectedStation);
+    connect(&model, &QAbstractItemModel::modelReset, this, &MainWindow::showSelectedStation);
+}
+
+void MainWindow::showSelectedStation()
+{
+    const QModelIndexList selected = m_table->selectionModel()->selectedRows();
+    const MatchRow *row = selected.isEmpty() ? nullptr : m_model->row(selected.first().row());
+    m_detail->showStation(row ? std::optional<StationDetail>(m_app.stationDetail(*row)) : std::nullopt);
 }
 
 void MainWindow::pushCall()

@@ -11,6 +11,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QSplitter;
 class QToolButton;
 class QVBoxLayout;
 
@@ -21,6 +22,7 @@ class BandReachLine;
 class CallingHeaderView;
 class MatchTableModel;
 class MatchTableView;
+class StationDetailPane;
 
 // The main window: language and settings row, headline, callsign and own locator with Start,
 // the manual band and the report age, the three status lines, the legend, the match table and
@@ -48,6 +50,8 @@ public:
     QLabel *diagnosticsLine() const { return m_diagnostics; }
     BandReachLine *bandReach() const { return m_bandReach; }
     QComboBox *view() const { return m_view; }
+    QSplitter *tableSplitter() const { return m_tableSplitter; }
+    StationDetailPane *detailPane() const { return m_detail; }
 
     // The status lines and the texts of the pop-ups in the current language.
     void showStatus();
@@ -70,6 +74,7 @@ private:
     void buildViewRow(QVBoxLayout *stack);
     void buildTable(QVBoxLayout *stack, MatchTableModel &model);
     void pushCall();
+    void showSelectedStation();
 
     App &m_app;
     QWidget *m_content = nullptr;
@@ -87,6 +92,9 @@ private:
     QComboBox *m_view = nullptr;
     BandReachLine *m_bandReach = nullptr;
     MatchTableView *m_table = nullptr;
+    QSplitter *m_tableSplitter = nullptr;
+    StationDetailPane *m_detail = nullptr;
+    MatchTableModel *m_model = nullptr;
     CallingHeaderView *m_header = nullptr;
     QList<std::pair<QLabel *, Bilingual>> m_legendMarks;
 };

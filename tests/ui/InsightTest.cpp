@@ -1,11 +1,18 @@
-// What the main window shows beyond the table: where the signal gets out, and the feed hint.
+// What the main window shows beyond the table: where the signal gets out, the one-way views,
+// the feed hint and the selected station's details and SNR history.
 
 #include "DesktopFixture.h"
 #include "feed/FeedState.h"
 #include "support/DatagramBuilder.h"
 #include "ui/BandReachLine.h"
+#include "ui/SnrPlot.h"
+#include "ui/StationDetailPane.h"
 
 #include <QComboBox>
+#include <QDateTime>
+#include <QLineEdit>
+#include <QSplitter>
+#include <QTimeZone>
 #include <QLabel>
 #include <QTest>
 #include <QToolButton>
@@ -107,4 +114,88 @@ TEST_F(InsightTest, TheViewSelectorSwitchesTheTableToOneSide)
     EXPECT_EQ(desktop().model().row(0)->key.call, u"K1ABC");
     rebuild();
     EXPECT_EQ(main().view()->currentIndex(), 2) << "kept across a restart";
+}
+
+TEST_F(InsightTest, TheDetailPaneShowsTheSelectedStationInBothLanguages)
+{
+    main().ownLocatorField()->setText("JO62QM");
+    emit main().ownLocatorField()->editingFinished();
+    send(h.decode("CQ K1ABC FN42", -12));
+    spot("K1ABC", -7);
+    h.clock().advance(15s);
+    send(h.decode("DL1ABC K1ABC -05", -9));
+    StationDetailPane &pane = *main().detailPane();
+    EXPECT_EQ(pane.facts()->text(), u"");
+    QTest::mouseClick(table().viewport(), Qt::LeftButton, {}, cellCentre(rowOf("K1ABC"), int(MatchColumn::band)));
+
+    const QString facts = pane.facts()->text();
+    EXPECT_TRUE(facts.startsWith(u"United States · NA\nLocator FN42AB\nKurzer Weg: ")) << facts.toStdString();
+    EXPECT_TRUE(facts.contains(u"\nLanger Weg: ")) << facts.toStdString();
+    EXPECT_TRUE(facts.endsWith(u"Gearbeitet: –\nBestätigt: –")) << facts.toStdString();
+    const QString time = QDateTime::fromMSecsSinceEpoch(millisSinceEpoch(h.clock().now()), QTimeZone::utc()).toString("HH:mm:ss");
+    EXPECT_TRUE(pane.messages()->text().startsWith(QStringLiteral("Letzte Meldungen (UTC)\n") + time + QStringLiteral("  DL1ABC K1ABC -05\n")))
+        << pane.messages()->text().toStdString();
+    EXPECT_EQ(pane.plot()->accessibleName(), u"SNR der letzten 30 Minuten: 2 Werte empfangen, 1 gemeldet");
+    EXPECT_EQ(pane.flag()->accessibleName(), u"United States");
+
+    chooseLanguage(1);
+    EXPECT_TRUE(pane.facts()->text().contains(u"\nShort path: ")) << pane.facts()->text().toStdString();
+    EXPECT_TRUE(pane.facts()->text().endsWith(u"Worked: –\nConfirmed: –"));
+    EXPECT_EQ(pane.plot()->accessibleName(), u"SNR of the last 30 minutes: 2 values received, 1 reported");
+    EXPECT_EQ(pane.accessibleName(), u"Station details");
+
+    table().clearSelection();
+    EXPECT_EQ(pane.facts()->text(), u"");
+}
+
+TEST_F(InsightTest, ThePaneCanBeFoldedAwayAndStaysSo)
+{
+    QSplitter &splitter = *main().tableSplitter();
+    EXPECT_TRUE(splitter.isCollapsible(1));
+    EXPECT_EQ(splitter.sizes().at(1), 0) << "folded away at the first launch";
+    splitter.setSizes({200, 120});
+    const int opened = splitter.sizes().at(1);
+    ASSERT_GT(opened, 0);
+    desktop().terminate();
+    rebuild();
+    EXPECT_EQ(main().tableSplitter()->sizes().at(1), opened) << "kept across a restart";
+    main().tableSplitter()->setSizes({400, 0});
+    desktop().terminate();
+    rebuild();
+    EXPECT_EQ(main().tableSplitter()->sizes().at(1), 0) << "folded away again";
+}
+
+TEST(SnrPlotPainting, JoinsNeighboursLessThanTwoMinutesApartOnly)
+{
+    const Timestamp now = timestampFromMillis(1797402541000);
+    const auto at = [now](int secondsAgo, int snr) {
+        return StationHistory::Point{quint32(millisSinceEpoch(now) / 1000 - secondsAgo), qint16(snr)};
+    };
+    SnrPlot plot;
+    plot.resize(420, 170);
+    // 60 s apart: joined; 180 s apart: a gap. The reported side has one lone point.
+    const QList<StationHistory::Point> received{at(1200, -15), at(1140, -15), at(600, -15), at(420, -15)};
+    plot.setHistory(received, {at(300, 3)}, now);
+    const QImage image = plot.grab().toImage();
+    const auto colourAt = [&](QPointF point) { return image.pixelColor((point * image.devicePixelRatio()).toPoint()); };
+    // The strongest colour within a pixel of a point: an antialiased line may fall between two.
+    const auto inkNear = [&](QPointF point) {
+        QColor ink = Qt::white;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (const QColor c = colourAt(point + QPointF(dx, dy)); c.red() < ink.red())
+                    ink = c;
+        return ink;
+    };
+    const auto midpoint = [&](int a, int b) { return (plot.position(received[a]) + plot.position(received[b])) / 2; };
+
+    const QColor joined = inkNear(midpoint(0, 1));
+    EXPECT_LT(joined.red(), 60) << "the line of the joined pair";
+    EXPECT_GT(joined.blue(), 150);
+    EXPECT_EQ(inkNear(midpoint(2, 3)), QColor(Qt::white)) << "a gap of three minutes stays open";
+    const QColor point = colourAt(plot.position(received[3]));
+    EXPECT_GT(point.blue(), 150) << "the point itself is drawn";
+    const QColor reported = colourAt(plot.position(at(300, 3)));
+    EXPECT_GT(reported.red(), 200) << "the other direction in its own colour";
+    EXPECT_LT(reported.blue(), 60);
 }
