@@ -2,6 +2,8 @@
 
 #include "TextOrder.h"
 
+#include <QSet>
+
 #include <algorithm>
 
 namespace quorvel {
@@ -28,37 +30,43 @@ int wavelengthCm(const QString &band)
 QList<BandReach> bandReach(const QHash<Key, Report> &remote, Timestamp now, Milliseconds window,
                            Milliseconds tolerance)
 {
-    const auto counts = [&](const Report &report) {
+    const auto fresh = [&](const Report &report) {
         return now - report.time <= window && report.time - now <= tolerance;
     };
-    // Almost always one mode: the check for the same station in another mode costs nothing then.
-    QList<QString> modes;
-    for (auto it = remote.cbegin(); it != remote.cend(); ++it)
-        if (!modes.contains(it.key().mode))
-            modes.append(it.key().mode);
-
+    // One pass that counts every report; the producers share their band texts, so most
+    // comparisons end at the data pointer.
     QList<BandReach> reach;
+    const auto countFor = [&reach](const QString &band) -> int & {
+        for (BandReach &counted : reach)
+            if (counted.band.constData() == band.constData() || counted.band == band)
+                return counted.stations;
+        reach.append(BandReach{band, 0});
+        return reach.last().stations;
+    };
+    const QString *firstMode = nullptr;
+    bool severalModes = false;
     for (auto it = remote.cbegin(); it != remote.cend(); ++it) {
-        if (!counts(*it))
+        if (!fresh(*it))
             continue;
         const Key &key = it.key();
-        bool countedInAnotherMode = false;
-        for (const QString &mode : std::as_const(modes)) {
-            if (mode == key.mode || !codePointLess(mode, key.mode))
+        if (!firstMode)
+            firstMode = &key.mode;
+        else if (!severalModes && *firstMode != key.mode)
+            severalModes = true;
+        ++countFor(key.band);
+    }
+    // Rarely, reports in more than one mode: a station reported in two modes on a band counts once.
+    if (severalModes) {
+        QSet<QString> seen;
+        for (auto it = remote.cbegin(); it != remote.cend(); ++it) {
+            if (!fresh(*it))
                 continue;
-            const auto other = remote.constFind(Key{key.call, key.band, mode});
-            if (other != remote.cend() && counts(*other)) {
-                countedInAnotherMode = true;
-                break;
-            }
+            const QString station = it.key().call + u'|' + it.key().band;
+            if (seen.contains(station))
+                --countFor(it.key().band);
+            else
+                seen.insert(station);
         }
-        if (countedInAnotherMode)
-            continue;
-        const auto band = std::find_if(reach.begin(), reach.end(), [&key](const BandReach &b) { return b.band == key.band; });
-        if (band == reach.end())
-            reach.append(BandReach{key.band, 1});
-        else
-            ++band->stations;
     }
     std::sort(reach.begin(), reach.end(), [](const BandReach &a, const BandReach &b) {
         if (a.stations != b.stations)
