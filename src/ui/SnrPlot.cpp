@@ -4,7 +4,7 @@
 #include "common/UIStrings.h"
 
 #include <QPainter>
-#include <QPainterPath>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <cmath>
@@ -91,20 +91,21 @@ QPointF SnrPlot::position(const StationHistory::Point &point) const
 
 void SnrPlot::paintDirection(QPainter &painter, const QList<StationHistory::Point> &points, const QColor &color) const
 {
+    // One polyline per run and one call for all the points: a full buffer is 240 points.
+    QVarLengthArray<QPointF, StationHistory::kMaxPoints> positions;
     painter.setPen(QPen(color, 1.6));
-    painter.setBrush(color);
     for (const auto &run : StationHistory::runs(points)) {
-        if (run.size() > 1) {
-            QPainterPath line(position(run.first()));
-            for (qsizetype i = 1; i < run.size(); ++i)
-                line.lineTo(position(run[i]));
-            painter.setBrush(Qt::NoBrush);
-            painter.drawPath(line);
-            painter.setBrush(color);
-        }
+        positions.clear();
         for (const auto &point : run)
-            painter.drawEllipse(position(point), kPointRadius, kPointRadius);
+            positions.append(position(point));
+        if (positions.size() > 1)
+            painter.drawPolyline(positions.constData(), int(positions.size()));
     }
+    positions.clear();
+    for (const auto &point : points)
+        positions.append(position(point));
+    painter.setPen(QPen(color, 2 * kPointRadius, Qt::SolidLine, Qt::RoundCap));
+    painter.drawPoints(positions.constData(), int(positions.size()));
 }
 
 void SnrPlot::paintEvent(QPaintEvent *)
