@@ -186,6 +186,7 @@ void App::start()
     m_receivedQSOProgress.reset();
     m_store.clearRemote();
     m_history.clear();
+    m_bandReachInputs.reset();
     emit statusChanged();
     refresh();
 

@@ -246,6 +246,16 @@ private:
     QList<Key> m_keys;
     QList<MatchRow> m_rows;
     QList<BandReach> m_bandReach;
+    struct BandReachInputs {
+        Timestamp at;
+        qsizetype reports = 0;
+        Milliseconds window;
+        bool changesCountsOf(const BandReachInputs &last) const
+        {
+            return at - last.at >= seconds(1) || at < last.at || reports != last.reports || window != last.window;
+        }
+    };
+    std::optional<BandReachInputs> m_bandReachInputs;
     int m_selectedRow = -1;
     bool m_refreshPending = false;
     QSet<DXAlert> m_dxAlerts; // only grows while the program runs

@@ -100,7 +100,13 @@ void App::refresh()
         m_count = AppTexts::onlyYouHearCount(m_keys.size());
         break;
     }
-    m_bandReach = quorvel::bandReach(m_store.remote(), now, m_store.remoteWindow(), MatchStore::kFutureTolerance);
+    // The counts follow the tick: a burst of reports between two ticks changes them only when it
+    // adds stations, which the size of the map tells.
+    const BandReachInputs inputs{now, m_store.remote().size(), m_store.remoteWindow()};
+    if (!m_bandReachInputs || inputs.changesCountsOf(*m_bandReachInputs)) {
+        m_bandReach = quorvel::bandReach(m_store.remote(), now, m_store.remoteWindow(), MatchStore::kFutureTolerance);
+        m_bandReachInputs = inputs;
+    }
 
     if (m_keys == previous) {
         if (!m_keys.isEmpty())
