@@ -24,6 +24,7 @@ public:
     Preferences &preferences() { return m_preferences; }
     const QList<QByteArray> &decodes() const { return m_decodes; }
     const UDPPeer &peer() const { return m_peer; }
+    Timestamp now() const { return m_clock.now(); }
 
 private:
     QByteArray decode(const QString &message, int snr) const;

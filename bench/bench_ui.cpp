@@ -6,6 +6,7 @@
 #include "ui/Desktop.h"
 #include "ui/MainWindow.h"
 #include "ui/MatchTableView.h"
+#include "ui/SnrPlot.h"
 
 #include <QApplication>
 
@@ -68,6 +69,25 @@ void periodBurstWithRepaint(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * core().decodes().size());
 }
 BENCHMARK(periodBurstWithRepaint)->Unit(benchmark::kMicrosecond);
+
+// The detail pane's plot with full buffers: 240 points in each direction over 30 minutes.
+void paintFullSnrPlot(benchmark::State &state)
+{
+    const Timestamp now = core().now();
+    QList<StationHistory::Point> received;
+    QList<StationHistory::Point> reported;
+    const auto second = quint32(millisSinceEpoch(now) / 1000);
+    for (int i = 0; i < StationHistory::kMaxPoints; ++i) {
+        received.append({second - quint32(7.5 * (StationHistory::kMaxPoints - i)), qint16(-20 + i % 30)});
+        reported.append({second - quint32(7.5 * (StationHistory::kMaxPoints - i)), qint16(-15 + i % 25)});
+    }
+    SnrPlot plot;
+    plot.resize(420, 170);
+    plot.setHistory(received, reported, now);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(plot.grab());
+}
+BENCHMARK(paintFullSnrPlot)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -59,6 +59,7 @@ App::App(Preferences &preferences, AppEnvironment environment, const Clock &cloc
     m_store.setSort(matchSortFromRawValue(preferences.text(QStringLiteral("sortColumn")).value_or(QString()))
                         .value_or(MatchSort::recent));
     m_store.setAscending(preferences.boolean(QStringLiteral("sortAscending")));
+    m_view = tableViewFromRawValue(preferences.integer(QStringLiteral("tableView"))).value_or(TableView::bothWays);
 
     m_tick.setInterval(std::chrono::seconds(1));
     connect(&m_tick, &QTimer::timeout, this, &App::refresh);
@@ -174,6 +175,8 @@ void App::start()
     m_sourceModes.clear();
     m_firstClickedKey.reset();
     m_spotCounters.reset();
+    m_feedLiveSince.reset();
+    m_lastReport.reset();
     m_activeCall = call;
     m_controls.call = call;
     emit controlsChanged();
@@ -185,6 +188,8 @@ void App::start()
     m_loggedQSOs.clear();
     m_receivedQSOProgress.reset();
     m_store.clearRemote();
+    m_history.clear();
+    m_bandReachInputs.reset();
     emit statusChanged();
     refresh();
 
@@ -283,6 +288,13 @@ void App::changeSort(const std::optional<QString> &sortKey, bool ascending)
     }
     m_preferences.setText(QStringLiteral("sortColumn"), rawValue(m_store.sort()));
     m_preferences.setBoolean(QStringLiteral("sortAscending"), m_store.ascending());
+    refresh();
+}
+
+void App::changeView(int index)
+{
+    m_view = tableViewFromRawValue(index).value_or(TableView::bothWays);
+    m_preferences.setInteger(QStringLiteral("tableView"), rawValue(m_view));
     refresh();
 }
 

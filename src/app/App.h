@@ -5,6 +5,7 @@
 #include "MatchRow.h"
 #include "SettingsControls.h"
 #include "StationDX.h"
+#include "StationDetail.h"
 #include "common/Clock.h"
 #include "common/UIStrings.h"
 #include "dxcc/DXCCStore.h"
@@ -12,10 +13,12 @@
 #include "dxcc/WavelogSync.h"
 #include "feed/MQTT.h"
 #include "feed/SpotCounters.h"
+#include "matching/BandReach.h"
 #include "matching/DailyWorkedLog.h"
 #include "matching/LoggedQSOs.h"
 #include "matching/MatchStore.h"
 #include "matching/ReceivedQSOProgress.h"
+#include "matching/StationHistory.h"
 #include "udp/UDPDailyLog.h"
 #include "udp/UDPForwarder.h"
 #include "udp/UDPInput.h"
@@ -83,6 +86,8 @@ public:
     int fallbackIndex() const { return m_fallbackIndex; }
     std::optional<QString> manualBand() const;
     void changeFallback(int index);
+    // Makes a band of the manual band menu the manual choice; false for a band not in it.
+    bool chooseManualBand(const QString &band);
     int reportAgeIndex() const; // minutes − 1
     void changeReportAge(int index);
     void changeCallingFilter(int index);
@@ -91,6 +96,9 @@ public:
     // The table's first sort descriptor changed: its key ("you", "them" or another column's)
     // and direction, or none.
     void changeSort(const std::optional<QString> &sortKey, bool ascending);
+    // Which stations the table lists: both ways, or one side only.
+    TableView view() const { return m_view; }
+    void changeView(int index);
 
     // Status lines: both languages are kept, the views show the current one.
     const Bilingual &localStatus() const { return m_local; }
@@ -98,7 +106,9 @@ public:
     const QString &netStatus() const { return m_netStatus; } // German; UIStrings::text shows it
     bool netLive() const { return m_netLive; }
     const Bilingual &countLine() const { return m_count; }
+    // The feed counters, and below them the hint when no report came for ten minutes.
     const Bilingual &diagnostics() const { return m_diagnostics; }
+    bool feedHintShown() const { return m_feedHintShown; }
     void showLocal(const QString &de, const std::optional<QString> &en = std::nullopt);
     void showLocal(const Bilingual &text);
     void setForwardStatus(const Bilingual &text);
@@ -107,6 +117,8 @@ public:
     const QList<Key> &keys() const { return m_keys; }
     const QList<MatchRow> &rows() const { return m_rows; }
     int selectedRow() const { return m_selectedRow; }
+    // Per band, the stations that reported us within the report age, as of the latest refresh.
+    const QList<BandReach> &bandReach() const { return m_bandReach; }
     void selectRow(int row); // the view's selection (−1 for none)
     void refresh();
     // A refresh at the end of the current event-loop turn: a burst of datagrams or reports
@@ -141,6 +153,10 @@ public:
     const UDPInput &udp() const { return m_udp; }
     const SpotCounters &spotCounters() const { return m_spotCounters; }
     const LoggedQSOs &loggedQSOs() const { return m_loggedQSOs; }
+    // The last 30 minutes of every station: both SNRs and the last messages decoded.
+    const StationHistory &history() const { return m_history; }
+    // The detail pane's facts of a listed station (a row of the latest refresh).
+    StationDetail stationDetail(const MatchRow &row) const;
     const QHash<Key, DecodeRoute> &routes() const { return m_routes; }
     qint64 totalDecodes() const { return m_total; }
     // For the maps: stationLocator of the station at this moment (its decode's, or a finer one of a
@@ -208,6 +224,7 @@ private:
     bool m_lastStartSucceeded = false;
     bool m_enableReply = false;
     int m_fallbackIndex = 0;
+    TableView m_view = TableView::bothWays;
 
     Bilingual m_local;
     Bilingual m_forward;
@@ -215,6 +232,7 @@ private:
     bool m_netLive = false;
     Bilingual m_count;
     Bilingual m_diagnostics;
+    bool m_feedHintShown = false;
 
     // Per run: emptied by every start.
     QString m_activeCall;
@@ -223,20 +241,37 @@ private:
     QHash<QString, QString> m_sourceModes; // session → mode as sent in Status
     std::optional<Key> m_firstClickedKey;
     SpotCounters m_spotCounters;
+    std::optional<Timestamp> m_feedLiveSince; // while the feed is live
+    std::optional<Timestamp> m_lastReport;    // the newest accepted report of our call
     std::optional<QString> m_currentBand;
     QString m_currentMode;
     std::optional<Timestamp> m_lastDecode;
     qint64 m_total = 0;
     LoggedQSOs m_loggedQSOs;
+    StationHistory m_history;
+    std::optional<Timestamp> m_historyPruned;
 
     // The table.
     QList<Key> m_keys;
     QList<MatchRow> m_rows;
+    QList<BandReach> m_bandReach;
+    struct BandReachInputs {
+        Timestamp at;
+        qsizetype reports = 0;
+        Milliseconds window;
+        bool changesCountsOf(const BandReachInputs &last) const
+        {
+            return at - last.at >= seconds(1) || at < last.at || reports != last.reports || window != last.window;
+        }
+    };
+    std::optional<BandReachInputs> m_bandReachInputs;
     int m_selectedRow = -1;
     bool m_refreshPending = false;
     QSet<DXAlert> m_dxAlerts; // only grows while the program runs
     mutable QHash<QString, std::shared_ptr<const StationDX>> m_dxByCall;
     mutable QHash<Key, BandDX> m_dxByBand; // by call and band (and mode, which changes nothing)
+    // Entity → the bands of its worked QSOs; built on first use, dropped when the DXCC data changes.
+    mutable std::optional<QHash<qint64, QSet<QString>>> m_workedBandsByEntity;
 };
 
 } // namespace quorvel

@@ -154,6 +154,8 @@ bool App::decodeMessage(const Decode &decode, const UDPPeer &peer, const QString
                                      .isPOTA = analysis.isPOTA,
                                      .locator = analysis.locator,
                                      .isSOTA = analysis.isSOTA});
+        m_history.addReceived(key, decode.time(), decode.snr());
+        m_history.addMessage(key, decode.time(), decode.text());
         if (isNewer) {
             if (m_receivedQSOProgress.observe(key, decode, toMe))
                 rememberLoggedQSO(*analysis.sender, *decodeBand);
@@ -220,6 +222,16 @@ void App::changeFallback(int index)
     m_receivedQSOProgress.reset();
     m_routes.clear();
     refresh();
+}
+
+bool App::chooseManualBand(const QString &band)
+{
+    const qsizetype index = manualBandTitles().indexOf(band);
+    if (index <= 0)
+        return false;
+    changeFallback(int(index));
+    emit controlsChanged();
+    return true;
 }
 
 void App::rememberLoggedQSO(const QString &call, const QString &band)

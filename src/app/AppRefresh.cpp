@@ -3,8 +3,10 @@
 #include "App.h"
 
 #include "AppTexts.h"
+#include "FeedHint.h"
 #include "common/Preferences.h"
 #include "feed/SpotIntake.h"
+#include "matching/TwoWayMargin.h"
 
 #include <QVarLengthArray>
 
@@ -42,13 +44,20 @@ void App::refresh()
     const Timestamp now = m_clock.now();
     m_dailyWorked.expire(now);
     updateMQTTDiagnostics(now);
+    // Refreshes come many times a second while reports pour in; the history ages by the second.
+    if (!m_historyPruned || now - *m_historyPruned >= seconds(1) || now < *m_historyPruned) {
+        m_history.prune(now);
+        m_historyPruned = now;
+    }
 
     std::optional<Key> remembered;
     if (m_selectedRow >= 0 && m_selectedRow < m_keys.size())
         remembered = m_keys.at(m_selectedRow);
 
     const QList<Key> previous = m_keys;
-    m_keys = m_store.rows(now, [this](const Key &key) { return needed(key); });
+    m_keys = m_store.rows(now, [this](const Key &key) { return needed(key); }, m_view);
+    // A station we cannot hear is no contact to be had: no alert for it.
+    const bool alerts = m_view != TableView::onlyTheyHear;
 
     bool newAlert = false;
     QVarLengthArray<std::pair<BandDX, std::shared_ptr<const StationDX>>, 64> dx;
@@ -56,7 +65,7 @@ void App::refresh()
     for (const Key &key : std::as_const(m_keys)) {
         BandDX &band = bandDX(key);
         dx.append({band, stationDX(key.call)});
-        if (band.needed >= 1 && !band.alerted) {
+        if (alerts && band.needed >= 1 && !band.alerted) {
             const qsizetype known = m_dxAlerts.size();
             m_dxAlerts.insert(DXAlert{key.call, key.band, dx.back().second->entityID(), band.needed});
             newAlert = newAlert || m_dxAlerts.size() > known;
@@ -80,7 +89,24 @@ void App::refresh()
         if (!m_rows.back().remote)
             ++receiveOnly;
     }
-    m_count = AppTexts::matchCount(m_keys.size() - receiveOnly, receiveOnly);
+    switch (m_view) {
+    case TableView::bothWays:
+        m_count = AppTexts::matchCount(m_keys.size() - receiveOnly, receiveOnly);
+        break;
+    case TableView::onlyTheyHear:
+        m_count = AppTexts::onlyTheyHearCount(m_keys.size());
+        break;
+    case TableView::onlyYouHear:
+        m_count = AppTexts::onlyYouHearCount(m_keys.size());
+        break;
+    }
+    // The counts follow the tick: a burst of reports between two ticks changes them only when it
+    // adds stations, which the size of the map tells.
+    const BandReachInputs inputs{now, m_store.remote().size(), m_store.remoteWindow()};
+    if (!m_bandReachInputs || inputs.changesCountsOf(*m_bandReachInputs)) {
+        m_bandReach = quorvel::bandReach(m_store.remote(), now, m_store.remoteWindow(), MatchStore::kFutureTolerance);
+        m_bandReachInputs = inputs;
+    }
 
     if (m_keys == previous) {
         if (!m_keys.isEmpty())
@@ -113,10 +139,15 @@ MatchRow App::makeRow(const Key &key, Timestamp now, const BandDX &band, std::sh
     if (const auto found = m_store.local().constFind(key); found != m_store.local().cend()) {
         local = &*found;
         row.local = *found;
+    } else {
+        row.heard = false;
     }
     const Report *remote = m_store.matchingRemote(key, now);
-    if (remote)
+    if (remote) {
         row.remote = *remote;
+        if (local)
+            row.margin = TwoWayMargin::margin(key.mode, local->snr, remote->snr);
+    }
 
     row.needed = band.needed;
     row.dx = std::move(dx);
@@ -181,6 +212,42 @@ App::BandDX &App::bandDX(const Key &key) const
 }
 
 
+StationDetail App::stationDetail(const MatchRow &row) const
+{
+    StationDetail detail;
+    detail.row = row;
+    if (m_ownLocator && row.locator) {
+        detail.shortPath = m_ownLocator->path(*row.locator);
+        detail.longPath = longPathOf(*detail.shortPath);
+    }
+    if (const StationHistory::Track *track = m_history.track(row.key))
+        detail.history = *track;
+    const qint64 entity = row.dx ? row.dx->entityID() : 0;
+    if (entity == 0)
+        return detail;
+
+    if (!m_workedBandsByEntity) {
+        QHash<qint64, QSet<QString>> bands;
+        for (const QString &pair : m_dxcc.worked()) {
+            const qsizetype bar = pair.indexOf(u'|');
+            if (bar <= 0)
+                continue;
+            if (const auto dx = m_dxcc.resolve(QStringView(pair).left(bar)))
+                bands[dx->entity.id].insert(pair.mid(bar + 1));
+        }
+        m_workedBandsByEntity = std::move(bands);
+    }
+    const QSet<QString> worked = m_workedBandsByEntity->value(entity);
+    const QString prefix = QString::number(entity) + u'|';
+    for (const QString &band : DXCCStore::bands()) {
+        if (worked.contains(band))
+            detail.workedBands.append(band);
+        if (m_dxcc.confirmed().contains(prefix + band))
+            detail.confirmedBands.append(band);
+    }
+    return detail;
+}
+
 bool App::dxSoundOn() const
 {
     const auto sound = m_preferences.value(QStringLiteral("dxSound"));
@@ -191,6 +258,7 @@ void App::dxccChanged()
 {
     m_dxByCall.clear();
     m_dxByBand.clear();
+    m_workedBandsByEntity.reset();
     // Stations already listed were seen with the old data: they never sound for the change.
     for (const Key &key : std::as_const(m_keys)) {
         BandDX &band = bandDX(key);
@@ -211,7 +279,10 @@ void App::readSpot(QByteArrayView payload)
     const auto accepted = intakeSpot(payload, m_activeCall, now);
     if (accepted) {
         m_spotCounters.countAccepted();
+        m_lastReport = now;
         m_store.setRemote(accepted->key, accepted->report);
+        if (accepted->report.snr)
+            m_history.addReported(accepted->key, accepted->report.time, *accepted->report.snr);
         requestRefresh();
     }
     updateMQTTDiagnostics(now);
@@ -221,6 +292,10 @@ void App::feedStateChanged(const QString &germanState, bool live)
 {
     m_netStatus = germanState;
     m_netLive = live;
+    if (!live)
+        m_feedLiveSince.reset();
+    else if (!m_feedLiveSince)
+        m_feedLiveSince = m_clock.now();
     emit statusChanged();
     if (!live) {
         m_store.clearRemote();
@@ -231,6 +306,12 @@ void App::feedStateChanged(const QString &germanState, bool live)
 void App::updateMQTTDiagnostics(Timestamp now)
 {
     m_diagnostics = m_spotCounters.diagnostics(now);
+    m_feedHintShown = FeedHint::due(m_feedLiveSince, m_lastReport, now);
+    if (m_feedHintShown) {
+        const Bilingual hint = FeedHint::text();
+        m_diagnostics.de += u'\n' + hint.de;
+        m_diagnostics.en += u'\n' + hint.en;
+    }
     emit statusChanged();
 }
 

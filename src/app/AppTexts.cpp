@@ -74,6 +74,18 @@ Bilingual matchCount(qint64 matches, qint64 receiveOnly)
     return text;
 }
 
+Bilingual onlyTheyHearCount(qint64 stations)
+{
+    return {number(stations) + QStringLiteral(" Stationen hören dich, die du nicht hörst"),
+            number(stations) + QStringLiteral(" stations hear you that you do not hear")};
+}
+
+Bilingual onlyYouHearCount(qint64 stations)
+{
+    return {number(stations) + QStringLiteral(" Stationen hörst du ohne Gegenmeldung"),
+            number(stations) + QStringLiteral(" stations you hear without a reception report")};
+}
+
 Bilingual noCurrentDecode()
 {
     return {QStringLiteral("Keine aktuelle Originaldekodierung für den Rückbefehl vorhanden."),

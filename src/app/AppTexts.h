@@ -20,6 +20,8 @@ Bilingual noFrequencyData();                  // a decode while no band is known
 Bilingual reception(qint64 total, const QString &band, const QString &mode, bool manualBand);
 Bilingual noDecodesFor(qint64 seconds);       // the reception warning
 Bilingual matchCount(qint64 matches, qint64 receiveOnly);
+Bilingual onlyTheyHearCount(qint64 stations); // the count of the only-they-hear-you view
+Bilingual onlyYouHearCount(qint64 stations);  // the count of the only-you-hear-them view
 Bilingual noCurrentDecode();                  // calling without a fresh route
 Bilingual replySent(const QString &call, const QString &peer);
 Bilingual replyFailed(int code);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 
 namespace quorvel {
 
@@ -48,7 +49,7 @@ QString state(const MatchRow &row)
 
 QString you(const MatchRow &row)
 {
-    return reportText(row.local, row.at);
+    return row.heard ? reportText(row.local, row.at) : QString();
 }
 
 QString them(const MatchRow &row)
@@ -57,6 +58,30 @@ QString them(const MatchRow &row)
         return reportText(*row.remote, row.at);
     return row.local.addressedToMe ? dxText(QStringLiteral("Ruft dich an"), QStringLiteral("Calling you"))
                                    : dxText(QStringLiteral("Keine Gegenmeldung"), QStringLiteral("No reception report"));
+}
+
+QString margin(const MatchRow &row)
+{
+    if (!row.margin)
+        return QString();
+    return (*row.margin > 0 ? QStringLiteral("+") : QString()) + QString::number(*row.margin) + QStringLiteral(" dB");
+}
+
+QString marginExplained(const MatchRow &row)
+{
+    if (!row.margin)
+        return QString();
+    const QString dB = QString::number(std::abs(*row.margin)) + QStringLiteral(" dB");
+    const QString &mode = row.key.mode;
+    if (*row.margin >= 0)
+        return dxText(QStringLiteral("Die schwächere Richtung liegt ") + dB + QStringLiteral(" über dem, was ") + mode
+                          + QStringLiteral(" dekodieren kann."),
+                      QStringLiteral("The weaker direction is ") + dB + QStringLiteral(" above what ") + mode
+                          + QStringLiteral(" can decode."));
+    return dxText(QStringLiteral("Die schwächere Richtung liegt ") + dB + QStringLiteral(" unter dem, was ") + mode
+                      + QStringLiteral(" dekodieren kann."),
+                  QStringLiteral("The weaker direction is ") + dB + QStringLiteral(" below what ") + mode
+                      + QStringLiteral(" can decode."));
 }
 
 QString continent(const MatchRow &row)

@@ -25,8 +25,10 @@ struct MatchRow final {
     Key key;
     Timestamp at;                        // the refresh moment
     MatchRowStyle style = MatchRowStyle::white;
-    Report local;                        // the station's latest decode
+    Report local;                        // the station's latest decode, when heard
+    bool heard = true;                   // we decoded it (not so in the only-they-hear-you view)
     std::optional<Report> remote;        // its reception report, when within the report age
+    std::optional<int> margin;           // two-way margin in dB (FT8 and FT4 with both SNRs)
     int needed = 0;                      // 0, 1 new band, 2 new country
     std::shared_ptr<const StationDX> dx; // entity or CTY.DAT area; never null in a refreshed row
     std::optional<Maidenhead> locator;   // the station's locator (local, or a finer remote one)
@@ -44,6 +46,9 @@ QString style(MatchRowStyle style);       // "white", "gray", "green", "red"
 QString state(const MatchRow &row);       // "CQ", "RRR", "73", "RR73" or empty
 QString you(const MatchRow &row);         // "-12 dB · 5 s ago"
 QString them(const MatchRow &row);        // the same, or "Calling you" / "No reception report"
+QString margin(const MatchRow &row);      // "+7 dB", "-2 dB", or empty without a margin
+// "The weaker direction is 7 dB above what FT8 can decode."; empty without a margin.
+QString marginExplained(const MatchRow &row);
 QString continent(const MatchRow &row);   // "EU", or "–" when unknown
 std::optional<QString> entityName(const MatchRow &row);
 // "1.234 km" with the locale's grouping; empty without a distance.

@@ -10,6 +10,8 @@ std::optional<MatchSort> matchSortFromRawValue(QStringView raw)
         return MatchSort::you;
     if (raw == u"them")
         return MatchSort::them;
+    if (raw == u"margin")
+        return MatchSort::margin;
     return std::nullopt;
 }
 
@@ -22,6 +24,8 @@ QString rawValue(MatchSort sort)
         return QStringLiteral("you");
     case MatchSort::them:
         return QStringLiteral("them");
+    case MatchSort::margin:
+        return QStringLiteral("margin");
     }
     return QStringLiteral("recent");
 }

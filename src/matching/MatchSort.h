@@ -7,15 +7,16 @@
 
 namespace quorvel {
 
-// The order of the match table. The raw text is the sort key of the table's two sortable
+// The order of the match table. The raw text is the sort key of the table's sortable
 // columns and what the preferences keep under "sortColumn".
 enum class MatchSort {
     recent, // newest local decode first; no column, the order without a sort descriptor
     you,    // by the SNR of our decode ("you hear them")
     them,   // by the SNR the station reported for us ("they hear you")
+    margin, // by the two-way margin, the weaker direction's distance from the decoding limit
 };
 
-// No value for any text but "recent", "you" and "them"; callers then use recent.
+// No value for any text but "recent", "you", "them" and "margin"; callers then use recent.
 std::optional<MatchSort> matchSortFromRawValue(QStringView raw);
 QString rawValue(MatchSort sort);
 

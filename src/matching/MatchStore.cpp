@@ -1,6 +1,7 @@
 #include "MatchStore.h"
 
 #include "TextOrder.h"
+#include "TwoWayMargin.h"
 
 #include <algorithm>
 #include <optional>
@@ -51,8 +52,8 @@ bool keyLess(const Key &a, const Key &b)
 // A listed station with what the comparator needs, looked up once instead of per comparison.
 struct Candidate {
     const Key *key;
-    Timestamp localTime;
-    std::optional<int> snr; // of the report the sort order looks at
+    Timestamp time;         // of the local decode; of the report where there is none
+    std::optional<int> snr; // the value the sort order looks at: an SNR or the two-way margin
 };
 
 } // namespace
@@ -120,24 +121,43 @@ bool MatchStore::isShown(const Key &key, const Report &local, Timestamp now, con
     return matchingRemote(key, now) != nullptr;
 }
 
-QList<Key> MatchStore::rows(Timestamp now, const Needed &needed)
+QList<Key> MatchStore::rows(Timestamp now, const Needed &needed, TableView view)
 {
     prune(now);
 
     std::vector<Candidate> shown;
-    shown.reserve(std::size_t(m_local.size()));
-    for (auto it = m_local.cbegin(); it != m_local.cend(); ++it) {
-        if (!isShown(it.key(), it.value(), now, needed))
-            continue;
-        Candidate candidate{&it.key(), it->time, std::nullopt};
-        if (m_sort == MatchSort::you) {
-            candidate.snr = it->snr;
-        } else if (m_sort == MatchSort::them) {
-            // Any kept reception report counts here, also one older than the report window.
-            if (const auto remote = m_remote.constFind(it.key()); remote != m_remote.cend())
-                candidate.snr = remote->snr;
+    if (view == TableView::onlyTheyHear) {
+        shown.reserve(std::size_t(m_remote.size()));
+        for (auto it = m_remote.cbegin(); it != m_remote.cend(); ++it) {
+            if (now - it->time > m_remoteWindow || m_local.contains(it.key()))
+                continue;
+            // Without a decode, only the report's own SNR can order these stations.
+            const std::optional<int> snr = m_sort == MatchSort::them ? it->snr : std::nullopt;
+            shown.push_back(Candidate{&it.key(), it->time, snr});
         }
-        shown.push_back(candidate);
+    } else {
+        shown.reserve(std::size_t(m_local.size()));
+        for (auto it = m_local.cbegin(); it != m_local.cend(); ++it) {
+            if (view == TableView::onlyYouHear) {
+                if (matchingRemote(it.key(), now) || !(it->addressedToMe || includes(m_callingFilter, *it)))
+                    continue;
+            } else if (!isShown(it.key(), it.value(), now, needed)) {
+                continue;
+            }
+            Candidate candidate{&it.key(), it->time, std::nullopt};
+            if (m_sort == MatchSort::you) {
+                candidate.snr = it->snr;
+            } else if (m_sort == MatchSort::them && view == TableView::bothWays) {
+                // Any kept reception report counts here, also one older than the report window.
+                if (const auto remote = m_remote.constFind(it.key()); remote != m_remote.cend())
+                    candidate.snr = remote->snr;
+            } else if (m_sort == MatchSort::margin) {
+                // Only a report within the window, as the margin column shows it.
+                if (const Report *remote = matchingRemote(it.key(), now))
+                    candidate.snr = TwoWayMargin::margin(it.key().mode, it->snr, remote->snr);
+            }
+            shown.push_back(candidate);
+        }
     }
 
     const bool bySnr = m_sort != MatchSort::recent;
@@ -150,8 +170,8 @@ QList<Key> MatchStore::rows(Timestamp now, const Needed &needed)
             if (a.snr.has_value() != b.snr.has_value())
                 return a.snr.has_value();
         }
-        if (a.localTime != b.localTime)
-            return a.localTime > b.localTime;
+        if (a.time != b.time)
+            return a.time > b.time;
         return keyLess(*a.key, *b.key);
     });
 

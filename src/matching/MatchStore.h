@@ -4,6 +4,7 @@
 #include "Key.h"
 #include "MatchSort.h"
 #include "Report.h"
+#include "TableView.h"
 
 #include "radio/Time.h"
 
@@ -32,7 +33,7 @@ public:
 
     MatchSort sort() const { return m_sort; }
     void setSort(MatchSort sort) { m_sort = sort; }
-    // Direction of the you and them orders only; false lists the strongest first.
+    // Direction of the you, them and margin orders only; false lists the strongest first.
     bool ascending() const { return m_ascending; }
     void setAscending(bool ascending) { m_ascending = ascending; }
     CallingFilter callingFilter() const { return m_callingFilter; }
@@ -71,7 +72,10 @@ public:
 
     // Prunes every map, then returns the stations to list, sorted. needed is asked only for
     // stations that pass the calling filter, do not call us and are not shown as activators.
-    QList<Key> rows(Timestamp now, const Needed &needed = {});
+    // The one-way views list one side only: reports of stations we have not decoded in the last
+    // 45 s (newest report first), or decodes (that pass the calling filter or call us) without a
+    // report within the report window.
+    QList<Key> rows(Timestamp now, const Needed &needed = {}, TableView view = TableView::bothWays);
 
 private:
     void prune(Timestamp now);

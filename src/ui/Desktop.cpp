@@ -3,10 +3,12 @@
 #include "CallbookLink.h"
 #include "CallingFilterPopover.h"
 #include "CallingHeaderView.h"
+#include "ColumnChooser.h"
 #include "Icons.h"
 #include "MainWindow.h"
 #include "MatchTableView.h"
 #include "SettingsWindow.h"
+#include "StationDetailPane.h"
 #include "Theme.h"
 #include "UiLogging.h"
 #include "ui/dxcc/DXCCController.h"
@@ -24,6 +26,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSplitter>
 #include <QTimer>
 #include <QToolButton>
 
@@ -32,6 +35,7 @@ namespace quorvel {
 namespace {
 
 const QString kGeometryKey = QStringLiteral("mainWindowGeometry");
+const QString kDetailSplitterKey = QStringLiteral("detailPaneSplitter");
 const QString kLanguageKey = QStringLiteral("interfaceLanguage");
 const QString kStartOnLaunchKey = QStringLiteral("startOnLaunch");
 const QString kMainTitle = QStringLiteral("Quorvel – direkt aus deinem Empfang");
@@ -60,6 +64,9 @@ Desktop::Desktop(App &app, Preferences &preferences, QObject *parent)
     QApplication::setWindowIcon(Icons::applicationIcon());
     m_main = std::make_unique<MainWindow>(app, m_model);
     m_settings = std::make_unique<SettingsWindow>(app, preferences);
+    m_columns = std::make_unique<ColumnChooser>(*m_main->header(), m_model, preferences);
+    m_columns->apply(app.enableReply());
+    m_main->detailPane()->setFlags(&m_flags);
     m_popover = new CallingFilterPopover(m_main.get());
     m_popover->filter()->setCurrentIndex(rawValue(app.store().callingFilter()));
     m_main->language()->setCurrentIndex(UIStrings::english() ? 1 : 0);
@@ -170,11 +177,18 @@ void Desktop::terminate()
         return;
     m_terminated = true;
     m_preferences.setText(kGeometryKey, QString::fromLatin1(m_main->saveGeometry().toBase64()));
+    m_preferences.setText(kDetailSplitterKey, QString::fromLatin1(m_main->tableSplitter()->saveState().toBase64()));
     m_app.terminate();
 }
 
 void Desktop::restoreGeometry()
 {
+    const QByteArray splitter =
+        QByteArray::fromBase64(m_preferences.text(kDetailSplitterKey).value_or(QString()).toLatin1());
+    // The station details start folded away: at the default window size the table needs the room.
+    if (splitter.isEmpty() || !m_main->tableSplitter()->restoreState(splitter))
+        m_main->tableSplitter()->setSizes({1, 0});
+
     const QByteArray saved = QByteArray::fromBase64(m_preferences.text(kGeometryKey).value_or(QString()).toLatin1());
     if (!saved.isEmpty() && m_main->restoreGeometry(saved)) {
         // Usable when the title bar lies on a screen: after a screen change it may not.
@@ -232,7 +246,7 @@ void Desktop::openDXCC()
 
 void Desktop::updateCallVisibility()
 {
-    m_main->table()->setColumnHidden(int(MatchColumn::callAction), !m_app.enableReply());
+    m_columns->apply(m_app.enableReply());
     m_model.reload();
 }
 
@@ -267,7 +281,9 @@ void Desktop::applySort()
     const MatchSort sort = m_app.store().sort();
     if (sort == MatchSort::recent)
         return;
-    m_sortColumn = int(sort == MatchSort::you ? MatchColumn::you : MatchColumn::them);
+    m_sortColumn = int(sort == MatchSort::you    ? MatchColumn::you
+                       : sort == MatchSort::them ? MatchColumn::them
+                                                 : MatchColumn::margin);
     m_sortOrder = m_app.store().ascending() ? Qt::AscendingOrder : Qt::DescendingOrder;
     const QSignalBlocker quiet(m_main->header());
     m_main->header()->setSortIndicator(m_sortColumn, m_sortOrder);

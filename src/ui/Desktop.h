@@ -19,6 +19,7 @@ namespace quorvel {
 class App;
 class CallingFilterPopover;
 class DXCCController;
+class ColumnChooser;
 class MainWindow;
 class Preferences;
 class SettingsWindow;
@@ -58,6 +59,7 @@ public:
     MatchTableModel &model() { return m_model; }
     AlertSound &alertSound() { return m_sound; }
     MapWindows &maps() { return m_maps; }
+    ColumnChooser &columns() const { return *m_columns; }
     QAction *settingsAction() const { return m_settingsAction; }
     QAction *quitAction() const { return m_quitAction; }
     const StaticTexts &staticTexts() const { return m_texts; }
@@ -89,6 +91,7 @@ private:
     std::unique_ptr<MainWindow> m_main;
     std::unique_ptr<SettingsWindow> m_settings;
     std::unique_ptr<DXCCController> m_dxcc;
+    std::unique_ptr<ColumnChooser> m_columns;
     CallingFilterPopover *m_popover = nullptr; // a child of the main window
     QAction *m_settingsAction = nullptr;
     QAction *m_quitAction = nullptr;

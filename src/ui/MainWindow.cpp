@@ -1,11 +1,13 @@
 #include "MainWindow.h"
 
+#include "BandReachLine.h"
 #include "CallingHeaderView.h"
 #include "Icons.h"
 #include "MatchColumns.h"
 #include "MatchTableModel.h"
 #include "MatchTableView.h"
 #include "Rows.h"
+#include "StationDetailPane.h"
 #include "Theme.h"
 #include "app/App.h"
 #include "app/SettingsControls.h"
@@ -16,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSplitter>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -26,6 +29,14 @@ namespace {
 constexpr int kMargin = 26;
 constexpr int kRowSpacing = 10;
 constexpr int kTableMinimumHeight = 140;
+
+// The view selector's items, in the order of the views' raw values.
+const Bilingual kViewTitles[] = {
+    {QStringLiteral("Beide Richtungen"), QStringLiteral("Both ways")},
+    {QStringLiteral("Nur sie hören dich"), QStringLiteral("Only they hear you")},
+    {QStringLiteral("Nur du hörst sie"), QStringLiteral("Only you hear them")},
+};
+const Bilingual kViewName{QStringLiteral("Ansicht"), QStringLiteral("View")};
 
 QString reportAgeTitle(int minutes)
 {
@@ -81,6 +92,7 @@ MainWindow::MainWindow(App &app, MatchTableModel &model, QWidget *parent) : QMai
     stack->addWidget(m_local);
     stack->addWidget(m_count);
     buildLegend(stack);
+    buildViewRow(stack);
     buildTable(stack, model);
     m_diagnostics = Rows::note(QString(), m_content);
     stack->addWidget(m_diagnostics);
@@ -195,6 +207,21 @@ void MainWindow::buildLegend(QVBoxLayout *stack)
     row->addStretch(1);
 }
 
+// The view selector and the line of where the operator's signal gets out.
+void MainWindow::buildViewRow(QVBoxLayout *stack)
+{
+    QHBoxLayout *row = Rows::row(stack, 18);
+    m_view = new QComboBox(m_content);
+    for (const Bilingual &title : kViewTitles)
+        m_view->addItem(title.de);
+    m_view->setCurrentIndex(rawValue(m_app.view()));
+    m_view->setAccessibleName(kViewName.de);
+    row->addWidget(m_view);
+    m_bandReach = new BandReachLine(m_app, m_content);
+    row->addWidget(m_bandReach, 1);
+    connect(m_view, &QComboBox::activated, &m_app, &App::changeView);
+}
+
 void MainWindow::buildTable(QVBoxLayout *stack, MatchTableModel &model)
 {
     m_table = new MatchTableView(m_content);
@@ -210,7 +237,28 @@ void MainWindow::buildTable(QVBoxLayout *stack, MatchTableModel &model)
     }
     m_header->setMinimumSectionSize(24);
     m_table->setColumnHidden(int(MatchColumn::callAction), !m_app.enableReply());
-    stack->addWidget(m_table, 1);
+
+    // The selected station's details under the table; the operator may fold them away.
+    m_model = &model;
+    m_tableSplitter = new QSplitter(Qt::Vertical, m_content);
+    m_tableSplitter->setChildrenCollapsible(false);
+    m_tableSplitter->addWidget(m_table);
+    m_detail = new StationDetailPane(m_tableSplitter);
+    m_tableSplitter->addWidget(m_detail);
+    m_tableSplitter->setCollapsible(1, true);
+    m_tableSplitter->setStretchFactor(0, 3);
+    m_tableSplitter->setStretchFactor(1, 1);
+    stack->addWidget(m_tableSplitter, 1);
+    connect(&m_app, &App::refreshed, this, &MainWindow::showSelectedStation);
+    connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, this, &MainWindow::showSelectedStation);
+    connect(&model, &QAbstractItemModel::modelReset, this, &MainWindow::showSelectedStation);
+}
+
+void MainWindow::showSelectedStation()
+{
+    const QModelIndexList selected = m_table->selectionModel()->selectedRows();
+    const MatchRow *row = selected.isEmpty() ? nullptr : m_model->row(selected.first().row());
+    m_detail->showStation(row ? std::optional<StationDetail>(m_app.stationDetail(*row)) : std::nullopt);
 }
 
 void MainWindow::pushCall()
@@ -236,12 +284,18 @@ void MainWindow::retitleMenus()
     for (int minutes = 1; minutes <= m_reportAge->count(); ++minutes)
         m_reportAge->setItemText(minutes - 1, reportAgeTitle(minutes));
     m_fallback->setItemText(0, UIStrings::text(manualBandTitles().first()));
+    for (int view = 0; view < m_view->count(); ++view)
+        m_view->setItemText(view, kViewTitles[view].shown());
+    m_view->setAccessibleName(kViewName.shown());
+    m_view->setToolTip(kViewName.shown());
 }
 
 void MainWindow::showControls()
 {
     if (m_call->text() != m_app.controls().call)
         m_call->setText(m_app.controls().call);
+    if (m_fallback->currentIndex() != m_app.fallbackIndex())
+        m_fallback->setCurrentIndex(m_app.fallbackIndex());
     if (m_ownLocator->text() != m_app.ownLocatorText())
         m_ownLocator->setText(m_app.ownLocatorText());
     if (const auto &error = m_app.ownLocatorError()) {

@@ -11,15 +11,18 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QSplitter;
 class QToolButton;
 class QVBoxLayout;
 
 namespace quorvel {
 
 class App;
+class BandReachLine;
 class CallingHeaderView;
 class MatchTableModel;
 class MatchTableView;
+class StationDetailPane;
 
 // The main window: language and settings row, headline, callsign and own locator with Start,
 // the manual band and the report age, the three status lines, the legend, the match table and
@@ -45,6 +48,10 @@ public:
     QLabel *localLine() const { return m_local; }
     QLabel *countLine() const { return m_count; }
     QLabel *diagnosticsLine() const { return m_diagnostics; }
+    BandReachLine *bandReach() const { return m_bandReach; }
+    QComboBox *view() const { return m_view; }
+    QSplitter *tableSplitter() const { return m_tableSplitter; }
+    StationDetailPane *detailPane() const { return m_detail; }
 
     // The status lines and the texts of the pop-ups in the current language.
     void showStatus();
@@ -64,8 +71,10 @@ private:
     void buildBandRow(QVBoxLayout *stack);
     void buildReportAgeRow(QVBoxLayout *stack);
     void buildLegend(QVBoxLayout *stack);
+    void buildViewRow(QVBoxLayout *stack);
     void buildTable(QVBoxLayout *stack, MatchTableModel &model);
     void pushCall();
+    void showSelectedStation();
 
     App &m_app;
     QWidget *m_content = nullptr;
@@ -80,7 +89,12 @@ private:
     QLabel *m_local = nullptr;
     QLabel *m_count = nullptr;
     QLabel *m_diagnostics = nullptr;
+    QComboBox *m_view = nullptr;
+    BandReachLine *m_bandReach = nullptr;
     MatchTableView *m_table = nullptr;
+    QSplitter *m_tableSplitter = nullptr;
+    StationDetailPane *m_detail = nullptr;
+    MatchTableModel *m_model = nullptr;
     CallingHeaderView *m_header = nullptr;
     QList<std::pair<QLabel *, Bilingual>> m_legendMarks;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/UIStrings.h"
+
 #include <QString>
 
 #include <array>
@@ -19,6 +21,7 @@ enum class MatchColumn {
     mode,
     you,
     them,
+    margin,
     copyAction,
     callAction,
     qrzAction,
@@ -33,6 +36,8 @@ struct MatchColumnInfo final {
     const char16_t *germanTitle; // empty for the columns without a title
     int width;                   // initial width in pixels
     bool stretches = false;      // follows the table's width; the others keep theirs
+    // The English title of a title the fixed German–English table does not hold.
+    const char16_t *englishTitle = nullptr;
 };
 
 inline const MatchColumnInfo &columnInfo(MatchColumn column)
@@ -48,12 +53,22 @@ inline const MatchColumnInfo &columnInfo(MatchColumn column)
         {u"mode", u"Modus", 75},
         {u"you", u"Du empfängst ihn", 145, true},
         {u"them", u"Er hört dich", 145, true},
+        {u"margin", u"Reserve", 80, false, u"Margin"},
         {u"copyAction", u"", 34},
         {u"callAction", u"", 34},
         {u"qrzAction", u"", 44},
         {u"workedAction", u"", 34},
     }};
     return columns[size_t(column)];
+}
+
+// The title in the interface language of the moment; empty for the columns without one.
+inline QString columnTitle(MatchColumn column)
+{
+    const MatchColumnInfo &info = columnInfo(column);
+    if (info.englishTitle)
+        return dxText(QString::fromUtf16(info.germanTitle), QString::fromUtf16(info.englishTitle));
+    return UIStrings::text(QString::fromUtf16(info.germanTitle));
 }
 
 inline QString columnIdentifier(int column)
@@ -63,10 +78,10 @@ inline QString columnIdentifier(int column)
     return QString::fromUtf16(columnInfo(MatchColumn(column)).identifier);
 }
 
-// The two report columns sort the table; the value is the core's sort key.
+// The two report columns and the margin sort the table; the identifier is the core's sort key.
 inline bool sortable(MatchColumn column)
 {
-    return column == MatchColumn::you || column == MatchColumn::them;
+    return column == MatchColumn::you || column == MatchColumn::them || column == MatchColumn::margin;
 }
 
 } // namespace quorvel

@@ -49,7 +49,7 @@ void MatchTableModel::update()
     // The columns whose content changes with time; the row colours are painted from the
     // style role, which the view repaints with them.
     for (const MatchColumn column : {MatchColumn::call, MatchColumn::activity, MatchColumn::state,
-                                     MatchColumn::distance, MatchColumn::you, MatchColumn::them})
+                                     MatchColumn::distance, MatchColumn::you, MatchColumn::them, MatchColumn::margin})
         emit dataChanged(index(0, int(column)), index(last, int(column)));
 }
 
@@ -133,6 +133,8 @@ QVariant MatchTableModel::display(const MatchRow &row, MatchColumn column) const
         return MatchRowTexts::you(row);
     case MatchColumn::them:
         return MatchRowTexts::them(row);
+    case MatchColumn::margin:
+        return MatchRowTexts::margin(row);
     default:
         return QVariant();
     }
@@ -161,6 +163,8 @@ QVariant MatchTableModel::toolTip(const MatchRow &row, MatchColumn column) const
     case MatchColumn::you:
     case MatchColumn::them:
         return row.local.isCQ ? QVariant(MatchTableTexts::lastMessageCQ()) : QVariant();
+    case MatchColumn::margin:
+        return row.margin ? QVariant(MatchRowTexts::marginExplained(row)) : QVariant();
     case MatchColumn::distance:
         return row.locator && row.distanceKm ? QVariant(MatchTableTexts::openMap(row.locator->code())) : QVariant();
     case MatchColumn::copyAction:
@@ -191,6 +195,9 @@ QVariant MatchTableModel::accessibleText(const MatchRow &row, MatchColumn column
         return row.distanceKm ? MatchTableTexts::openMap(MatchRowTexts::distance(row)) : QStringLiteral("–");
     case MatchColumn::qrzAction:
         return MatchTableTexts::callbook(m_callbookSite);
+    case MatchColumn::margin:
+        return row.margin ? MatchRowTexts::margin(row) + QStringLiteral(" · ") + MatchRowTexts::marginExplained(row)
+                          : QStringLiteral("–");
     case MatchColumn::copyAction:
     case MatchColumn::callAction:
     case MatchColumn::workedAction:
@@ -207,7 +214,7 @@ QVariant MatchTableModel::headerData(int section, Qt::Orientation orientation, i
     if (orientation != Qt::Horizontal || section < 0 || section >= kMatchColumnCount)
         return QVariant();
     const auto column = MatchColumn(section);
-    const QString title = UIStrings::text(QString::fromUtf16(columnInfo(column).germanTitle));
+    const QString title = columnTitle(column);
     switch (role) {
     case Qt::DisplayRole:
         return title;
@@ -231,6 +238,8 @@ QVariant MatchTableModel::headerData(int section, Qt::Orientation orientation, i
         default:
             return title;
         }
+    case Qt::ToolTipRole:
+        return column == MatchColumn::margin ? QVariant(MatchTableTexts::marginHeader()) : QVariant();
     case Qt::InitialSortOrderRole:
         return sortable(column) ? QVariant(int(Qt::DescendingOrder)) : QVariant();
     case Qt::TextAlignmentRole:

@@ -89,4 +89,15 @@ QString noActivity()
     return dxText(QStringLiteral("Kein POTA/SOTA"), QStringLiteral("No POTA/SOTA"));
 }
 
+QString marginHeader()
+{
+    return dxText(QStringLiteral("Reserve der schwächeren Richtung über der Dekodiergrenze (FT8 −21 dB, FT4 −17 dB)"),
+                  QStringLiteral("The weaker direction's margin above the decoding limit (FT8 −21 dB, FT4 −17 dB)"));
+}
+
+QString showColumns()
+{
+    return dxText(QStringLiteral("Spalten"), QStringLiteral("Columns"));
+}
+
 } // namespace quorvel::MatchTableTexts

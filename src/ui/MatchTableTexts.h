@@ -23,6 +23,8 @@ QString callbook(const QString &site);                // "Open on QRZ.com"
 QString markWorked(const QString &call, const QString &band);
 QString callingFilter();                              // "Calling filter"
 QString noActivity();                                 // accessible name of an empty activity cell
+QString marginHeader();                               // the margin column's tool tip
+QString showColumns();                                // the header's context menu
 
 } // namespace MatchTableTexts
 

@@ -272,3 +272,62 @@ TEST_F(AppTableTest, RowsCarryWhatTheViewsShow)
     EXPECT_EQ(MatchRowTexts::you(row), u"-14 dB · vor 3 s");
     UIStrings::setEnglish(true);
 }
+
+TEST_F(AppTableTest, TheOneWayViewsListOneSideAndCountWhatTheyShow)
+{
+    send(h.decode("CQ K1ABC FN42", -12)); // heard by us only
+    send(h.decode("CQ W1XYZ FN31", -5));  // both ways
+    spot("W1XYZ");
+    spot("G4AAA");                        // hears us only
+    send(h.decode("CQ F5ZZZ JN18", -8));  // both, but on different bands
+    spot("F5ZZZ", 10, "40m");
+
+    EXPECT_EQ(listedCalls(), (QStringList{"W1XYZ"}));
+    h.app().changeView(1);
+    EXPECT_EQ(h.app().view(), TableView::onlyTheyHear);
+    EXPECT_EQ(h.preferences().integer("tableView"), 1);
+    EXPECT_EQ(h.app().keys(), (QList<Key>{Key{"F5ZZZ", "40m", "FT8"}, Key{"G4AAA", "20m", "FT8"}}));
+    EXPECT_EQ(h.app().countLine().en, u"2 stations hear you that you do not hear");
+    EXPECT_EQ(h.app().countLine().de, u"2 Stationen hören dich, die du nicht hörst");
+    const MatchRow &g4 = h.app().rows().at(1);
+    EXPECT_FALSE(g4.heard);
+    EXPECT_EQ(MatchRowTexts::you(g4), u"") << "nothing decoded";
+    EXPECT_EQ(MatchRowTexts::them(g4), u"-7 dB · 10 s ago");
+    EXPECT_EQ(g4.style, MatchRowStyle::white);
+
+    h.app().changeView(2);
+    EXPECT_EQ(listedCalls(), (QStringList{"F5ZZZ", "K1ABC"}));
+    EXPECT_EQ(h.app().countLine().en, u"2 stations you hear without a reception report");
+    EXPECT_EQ(h.app().countLine().de, u"2 Stationen hörst du ohne Gegenmeldung");
+    EXPECT_EQ(h.app().rows().first().style, MatchRowStyle::green) << "the colours of the table";
+
+    h.restart();
+    EXPECT_EQ(h.app().view(), TableView::onlyYouHear) << "kept across a restart";
+    h.app().changeView(7);
+    EXPECT_EQ(h.app().view(), TableView::bothWays) << "an unknown view is both ways";
+}
+
+TEST_F(AppTableTest, TheHistoryGathersBothDirectionsAndStartEmptiesIt)
+{
+    send(h.decode("CQ K1ABC FN42", -12));
+    spot("K1ABC");
+    h.clock().advance(15s);
+    send(h.decode("DL1ABC K1ABC -05", -9));
+    const StationHistory::Track *track = h.app().history().track(kK1ABC);
+    ASSERT_NE(track, nullptr);
+    ASSERT_EQ(track->received.size(), 2);
+    EXPECT_EQ(track->received.last().snr, -9);
+    ASSERT_EQ(track->reported.size(), 1);
+    EXPECT_EQ(track->reported.first().snr, -7);
+    ASSERT_EQ(track->messages.size(), 2);
+    EXPECT_EQ(track->messages.last().text, u"DL1ABC K1ABC -05");
+
+    h.clock().advance(1801s);
+    h.app().refresh();
+    EXPECT_EQ(h.app().history().track(kK1ABC), nullptr) << "pruned on the tick after 30 minutes";
+
+    send(h.decode("CQ K1ABC FN42", -12));
+    ASSERT_NE(h.app().history().track(kK1ABC), nullptr);
+    ASSERT_TRUE(h.startAs("DL1ABC"));
+    EXPECT_EQ(h.app().history().stations(), 0) << "Start empties it";
+}

@@ -49,7 +49,7 @@ TEST(CallingFilter, IncludesByWhatTheStationLastSent)
 
 TEST(MatchSort, RawTextsRoundTripAndOthersGiveNoOrder)
 {
-    for (MatchSort sort : {MatchSort::recent, MatchSort::you, MatchSort::them})
+    for (MatchSort sort : {MatchSort::recent, MatchSort::you, MatchSort::them, MatchSort::margin})
         EXPECT_EQ(matchSortFromRawValue(rawValue(sort)), sort);
     EXPECT_EQ(rawValue(MatchSort::them), u"them");
     for (const char *other : {"", "You", "THEM", " recent", "call"})

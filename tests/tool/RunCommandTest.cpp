@@ -115,6 +115,7 @@ TEST_F(ToolRun, MatchesAgainstALiveBroker)
     EXPECT_EQ(row["style"], "green");
     EXPECT_EQ(row["state"], "CQ");
     EXPECT_TRUE(row["them"].toString().startsWith("-9 dB · "));
+    EXPECT_EQ(row["margin"], 10) << QJsonDocument(row).toJson().toStdString();
     EXPECT_TRUE(line["diagnostics"].toString().startsWith("MQTT: 1 received · 1 accepted"));
     EXPECT_EQ(interrupt(m_tool), 0);
 }

@@ -4,6 +4,7 @@
 #include "support/DatagramBuilder.h"
 #include "support/EventLoop.h"
 #include "ui/CallingHeaderView.h"
+#include "ui/ColumnChooser.h"
 #include "ui/MatchTableModel.h"
 #include "ui/Theme.h"
 #include "ui/map/MapWindow.h"
@@ -11,8 +12,10 @@
 #include <QAbstractItemModelTester>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -335,4 +338,84 @@ TEST_F(MatchTableTest, TheDistanceLinkOpensThePathMapAndTheFlagTheAreaMap)
     ASSERT_TRUE(desktop().maps().areaMapWindow());
     EXPECT_EQ(desktop().maps().areaMapWindow()->windowTitle(), u"United States");
     EXPECT_TRUE(desktop().maps().pathWindow()->isVisible()) << "both kinds can be open together";
+}
+
+TEST_F(MatchTableTest, TheMarginColumnShowsTheWeakerDirectionAboveTheLimit)
+{
+    send(h.decode("CQ K1ABC FN42", -5));
+    send(h.decode("CQ W1XYZ FN31", -24));
+    send(h.decode("CQ K2DEF FN31", -3));
+    spot("K1ABC", -14);
+    spot("W1XYZ", 0);
+    spot("K2DEF", std::nullopt);
+    EXPECT_EQ(cell("K1ABC", MatchColumn::margin), u"+7 dB");
+    EXPECT_EQ(cell("K1ABC", MatchColumn::margin, Qt::ToolTipRole),
+              u"Die schwächere Richtung liegt 7 dB über dem, was FT8 dekodieren kann.");
+    EXPECT_EQ(cell("W1XYZ", MatchColumn::margin), u"-3 dB");
+    EXPECT_EQ(cell("K2DEF", MatchColumn::margin), u"") << "a report without SNR";
+    EXPECT_EQ(cell("K2DEF", MatchColumn::margin, Qt::AccessibleTextRole), u"–");
+    EXPECT_EQ(desktop().model().headerData(int(MatchColumn::margin), Qt::Horizontal, Qt::DisplayRole).toString(), u"Reserve");
+
+    main().language()->setCurrentIndex(1);
+    emit main().language()->activated(1);
+    EXPECT_EQ(desktop().model().headerData(int(MatchColumn::margin), Qt::Horizontal, Qt::DisplayRole).toString(), u"Margin");
+    EXPECT_EQ(cell("K1ABC", MatchColumn::margin, Qt::ToolTipRole),
+              u"The weaker direction is 7 dB above what FT8 can decode.");
+    EXPECT_EQ(cell("W1XYZ", MatchColumn::margin, Qt::ToolTipRole),
+              u"The weaker direction is 3 dB below what FT8 can decode.");
+    EXPECT_EQ(cell("K1ABC", MatchColumn::margin, Qt::AccessibleTextRole),
+              u"+7 dB · The weaker direction is 7 dB above what FT8 can decode.");
+}
+
+TEST_F(MatchTableTest, TheMarginHeaderSortsAndIsRestored)
+{
+    send(h.decode("CQ K1ABC FN42", -5));
+    send(h.decode("CQ W1XYZ FN31", -18));
+    send(h.decode("CQ K2DEF FN31", 0));
+    spot("K1ABC", -14); // +7
+    spot("W1XYZ", 10);  // +3
+    spot("K2DEF", -1);  // +20
+    CallingHeaderView &header = *main().header();
+    const int x = header.sectionViewportPosition(int(MatchColumn::margin)) + header.sectionSize(int(MatchColumn::margin)) / 2;
+    QTest::mouseClick(header.viewport(), Qt::LeftButton, {}, QPoint(x, 30));
+    EXPECT_EQ(h.app().store().sort(), MatchSort::margin);
+    EXPECT_FALSE(h.app().store().ascending()) << "the first click puts the largest margin first";
+    EXPECT_EQ(rowOf("K2DEF"), 0);
+    EXPECT_EQ(rowOf("K1ABC"), 1);
+    EXPECT_EQ(rowOf("W1XYZ"), 2);
+    EXPECT_EQ(h.preferences().text("sortColumn"), u"margin");
+    rebuild();
+    EXPECT_EQ(main().header()->sortIndicatorSection(), int(MatchColumn::margin)) << "restored at launch";
+}
+
+TEST_F(MatchTableTest, TheHeaderMenuHidesColumnsAndTheChoiceIsKept)
+{
+    ColumnChooser &columns = desktop().columns();
+    std::unique_ptr<QMenu> menu(columns.menu(nullptr));
+    ASSERT_EQ(menu->actions().size(), kMatchColumnCount);
+    const auto entry = [&menu](MatchColumn column) { return menu->actions().at(int(column)); };
+    EXPECT_EQ(entry(MatchColumn::margin)->text(), u"Reserve");
+    EXPECT_EQ(entry(MatchColumn::flag)->text(), u"Flagge") << "a column without a title by its spoken name";
+    EXPECT_FALSE(entry(MatchColumn::call)->isEnabled()) << "the station column always stays";
+    EXPECT_TRUE(entry(MatchColumn::margin)->isChecked());
+
+    entry(MatchColumn::margin)->trigger();
+    entry(MatchColumn::continent)->trigger();
+    EXPECT_TRUE(table().isColumnHidden(int(MatchColumn::margin)));
+    EXPECT_TRUE(table().isColumnHidden(int(MatchColumn::continent)));
+    EXPECT_EQ(h.preferences().texts("hiddenColumns"), (QStringList{"continent", "margin"}));
+    entry(MatchColumn::continent)->trigger();
+    EXPECT_FALSE(table().isColumnHidden(int(MatchColumn::continent)));
+
+    // Replies on shows the call column; the user's choice for the others stays.
+    QTest::mouseClick(settings().enableReply(), Qt::LeftButton);
+    EXPECT_FALSE(table().isColumnHidden(int(MatchColumn::callAction)));
+    EXPECT_TRUE(table().isColumnHidden(int(MatchColumn::margin)));
+
+    menu.reset();
+    rebuild();
+    EXPECT_TRUE(table().isColumnHidden(int(MatchColumn::margin))) << "kept across a restart";
+    EXPECT_FALSE(table().isColumnHidden(int(MatchColumn::continent)));
+    EXPECT_FALSE(table().isColumnHidden(int(MatchColumn::callAction)));
+    EXPECT_EQ(main().header()->contextMenuPolicy(), Qt::CustomContextMenu);
 }

@@ -1,0 +1,91 @@
+#include "StationHistory.h"
+
+#include <algorithm>
+
+namespace quorvel {
+
+namespace {
+
+quint32 wholeSeconds(Timestamp time)
+{
+    return quint32(std::max<qint64>(0, millisSinceEpoch(time) / 1000));
+}
+
+} // namespace
+
+void StationHistory::insert(QList<Point> &points, Timestamp time, int snr)
+{
+    const Point point{wholeSeconds(time), qint16(std::clamp(snr, -99, 99))};
+    // Nearly always the newest: search from the back.
+    qsizetype place = points.size();
+    while (place > 0 && points[place - 1].time > point.time)
+        --place;
+    if (place > 0 && points[place - 1].time == point.time)
+        return;
+    if (points.size() >= kMaxPoints) {
+        if (place == 0)
+            return; // older than everything in a full buffer
+        points.removeFirst();
+        --place;
+    }
+    points.insert(place, point);
+}
+
+void StationHistory::addReceived(const Key &key, Timestamp time, int snr)
+{
+    insert(m_tracks[key].received, time, snr);
+}
+
+void StationHistory::addReported(const Key &key, Timestamp time, int snr)
+{
+    insert(m_tracks[key].reported, time, snr);
+}
+
+void StationHistory::addMessage(const Key &key, Timestamp time, const QString &text)
+{
+    QList<Message> &messages = m_tracks[key].messages;
+    if (!messages.isEmpty() && messages.last().time == time && messages.last().text == text)
+        return; // the same decode from a second WSJT-X instance
+    messages.append(Message{time, text});
+    if (messages.size() > kMaxMessages)
+        messages.removeFirst();
+}
+
+void StationHistory::prune(Timestamp now)
+{
+    const quint32 oldest = wholeSeconds(now - kSpan);
+    const auto dropOld = [oldest](QList<Point> &points) {
+        const auto kept = std::find_if(points.begin(), points.end(), [oldest](const Point &p) { return p.time >= oldest; });
+        points.erase(points.begin(), kept);
+    };
+    const Timestamp oldestMessage = now - kSpan;
+    for (auto it = m_tracks.begin(); it != m_tracks.end();) {
+        dropOld(it->received);
+        dropOld(it->reported);
+        it->messages.removeIf([oldestMessage](const Message &m) { return m.time < oldestMessage; });
+        if (it->received.isEmpty() && it->reported.isEmpty() && it->messages.isEmpty())
+            it = m_tracks.erase(it);
+        else
+            ++it;
+    }
+}
+
+QList<QList<StationHistory::Point>> StationHistory::runs(const QList<Point> &points)
+{
+    const auto gap = quint32(std::chrono::duration_cast<std::chrono::seconds>(kJoinGap).count());
+    QList<QList<Point>> runs;
+    for (const Point &point : points) {
+        if (runs.isEmpty() || point.time - runs.last().last().time >= gap)
+            runs.append(QList<Point>());
+        runs.last().append(point);
+    }
+    return runs;
+}
+
+const StationHistory::Track *StationHistory::track(const Key &key) const
+{
+    const auto it = m_tracks.constFind(key);
+    return it == m_tracks.cend() ? nullptr : &*it;
+}
+
+} // namespace quorvel

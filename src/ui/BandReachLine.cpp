@@ -1,0 +1,135 @@
+#include "BandReachLine.h"
+
+#include "Rows.h"
+#include "Theme.h"
+#include "app/App.h"
+#include "app/SettingsControls.h"
+#include "common/UIStrings.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QToolButton>
+
+namespace quorvel {
+
+namespace {
+
+constexpr int kPixelSize = 13;
+
+QString title()
+{
+    return dxText(QStringLiteral("Sie hören dich:"), QStringLiteral("They hear you:"));
+}
+
+QString linkText(const BandReach &reach)
+{
+    return reach.band + u' ' + QString::number(reach.stations);
+}
+
+QString spokenName(const BandReach &reach, bool choosable)
+{
+    const QString count = QString::number(reach.stations);
+    QString name = dxText(reach.band + QStringLiteral(": ") + count + QStringLiteral(" Stationen hören dich"),
+                          reach.band + QStringLiteral(": ") + count + QStringLiteral(" stations hear you"));
+    if (choosable)
+        name += dxText(QStringLiteral(" · als Band wählen"), QStringLiteral(" · choose as band"));
+    return name;
+}
+
+} // namespace
+
+BandReachLine::BandReachLine(App &app, QWidget *parent) : QWidget(parent), m_app(app)
+{
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+    m_title = Rows::label(title(), this, kPixelSize, QFont::DemiBold);
+    row->addWidget(m_title);
+    m_none = Rows::label(QStringLiteral("–"), this, kPixelSize);
+    row->addWidget(m_none);
+    m_links = new QHBoxLayout;
+    m_links->setContentsMargins(0, 0, 0, 0);
+    m_links->setSpacing(4);
+    row->addLayout(m_links);
+    row->addStretch(1);
+    connect(&m_app, &App::refreshed, this, &BandReachLine::showReach);
+    showReach();
+}
+
+QToolButton *BandReachLine::button(qsizetype index)
+{
+    while (m_buttons.size() <= index) {
+        if (!m_buttons.isEmpty()) {
+            auto *dot = Rows::label(QStringLiteral("·"), this, kPixelSize);
+            Rows::setTextColor(dot, Theme::secondaryText(dot->palette()));
+            m_links->addWidget(dot);
+            m_separators.append(dot);
+        }
+        auto *link = new QToolButton(this);
+        link->setAutoRaise(true);
+        link->setCursor(Qt::PointingHandCursor);
+        QFont font = Theme::font(kPixelSize);
+        font.setUnderline(true);
+        link->setFont(font);
+        Rows::setTextColor(link, Theme::kDistanceLink);
+        QPalette colors = link->palette();
+        colors.setColor(QPalette::ButtonText, Theme::kDistanceLink);
+        link->setPalette(colors);
+        connect(link, &QToolButton::clicked, this, [this, link] { m_app.chooseManualBand(link->property("band").toString()); });
+        m_links->addWidget(link);
+        m_buttons.append(link);
+    }
+    return m_buttons.at(index);
+}
+
+void BandReachLine::showReach()
+{
+    const QList<BandReach> &reach = m_app.bandReach();
+    m_title->setText(title());
+    m_title->setAccessibleName(title());
+    m_none->setVisible(reach.isEmpty());
+    m_none->setAccessibleName(dxText(QStringLiteral("Keine Empfangsberichte"), QStringLiteral("No reception reports")));
+    for (qsizetype i = 0; i < reach.size(); ++i) {
+        QToolButton *link = button(i);
+        const bool choosable = manualBandTitles().indexOf(reach[i].band) > 0;
+        link->setText(linkText(reach[i]));
+        link->setProperty("band", reach[i].band);
+        link->setEnabled(choosable);
+        link->setAccessibleName(spokenName(reach[i], choosable));
+        link->setToolTip(link->accessibleName());
+        link->show();
+        if (i > 0)
+            m_separators[i - 1]->show();
+    }
+    for (qsizetype i = reach.size(); i < m_buttons.size(); ++i) {
+        m_buttons[i]->hide();
+        if (i > 0)
+            m_separators[i - 1]->hide();
+    }
+}
+
+QString BandReachLine::text() const
+{
+    QString line = m_title->text();
+    if (m_none->isVisibleTo(this))
+        return line + u' ' + m_none->text();
+    bool first = true;
+    for (const QToolButton *link : m_buttons) {
+        if (!link->isVisibleTo(this))
+            continue;
+        line += first ? QStringLiteral(" ") : QStringLiteral(" · ");
+        line += link->text();
+        first = false;
+    }
+    return line;
+}
+
+QToolButton *BandReachLine::bandButton(const QString &band) const
+{
+    for (QToolButton *link : m_buttons)
+        if (link->isVisibleTo(this) && link->property("band").toString() == band)
+            return link;
+    return nullptr;
+}
+
+} // namespace quorvel

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QList>
+#include <QWidget>
+
+class QHBoxLayout;
+class QLabel;
+class QToolButton;
+
+namespace quorvel {
+
+class App;
+
+// The line above the table that says where the operator's signal gets out: "They hear you:
+// 20m 34 · 40m 12 · 15m 3", per band the stations that reported us within the report age,
+// highest first, from the core's latest refresh. Each band is a link; clicking it makes that
+// band the manual band choice.
+class BandReachLine final : public QWidget {
+    Q_OBJECT
+public:
+    explicit BandReachLine(App &app, QWidget *parent = nullptr);
+
+    // The core's counts in the interface language of the moment.
+    void showReach();
+    // The line as it reads.
+    QString text() const;
+    // The link of a band, or null when the band is not listed.
+    QToolButton *bandButton(const QString &band) const;
+
+private:
+    QToolButton *button(qsizetype index);
+
+    App &m_app;
+    QLabel *m_title;
+    QLabel *m_none;
+    QHBoxLayout *m_links;
+    QList<QToolButton *> m_buttons; // reused from one refresh to the next; the unused ones hidden
+    QList<QLabel *> m_separators;   // before every button but the first
+};
+
+} // namespace quorvel
