@@ -100,7 +100,12 @@ TEST_F(MqttClientTest, ConnectsSubscribesKeepsAliveAndGoesLive)
     EXPECT_EQ(connect.left(14), QByteArray::fromHex("101d00044d5154540402002d0011"));
     const QString clientIdentifier = QString::fromLatin1(connect.mid(14));
     EXPECT_TRUE(QRegularExpression("^qrvl_[0-9A-F]{8}-[0-9A-F]{3}$").match(clientIdentifier).hasMatch());
-    EXPECT_EQ(connection.received[1], subscribePacket(u"G6EES"));
+    // A watchdog tick may fall between CONNECT and CONNACK on a busy machine: its PINGREQ may
+    // come first, but the next other packet is the subscription.
+    QList<QByteArray> afterConnect = connection.received.mid(1);
+    afterConnect.removeIf([](const QByteArray &packet) { return packet == QByteArray::fromHex("c000"); });
+    ASSERT_FALSE(afterConnect.isEmpty());
+    EXPECT_EQ(afterConnect.first(), subscribePacket(u"G6EES"));
 
     ASSERT_TRUE(waitForMessages(0xc0, 2)) << "PINGREQ on every watchdog tick";
     EXPECT_EQ(m_states.size(), 2) << "pings answered: the feed stays live";
