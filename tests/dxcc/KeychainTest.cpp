@@ -28,19 +28,6 @@ void keepMessage(QtMsgType, const QMessageLogContext &context, const QString &me
     g_messages.append(QString::fromUtf8(context.category ? context.category : "") + u' ' + message);
 }
 
-// Files under folder whose bytes contain needle.
-QStringList filesContaining(const QString &folder, const QByteArray &needle)
-{
-    QStringList found;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        QFile file(it.next());
-        if (file.open(QIODevice::ReadOnly) && file.readAll().contains(needle))
-            found.append(file.fileName());
-    }
-    return found;
-}
-
 // The Wavelog keys in gnome-keyring-daemon on a private D-Bus session, through QtKeychain as
 // the program uses it. The whole process uses that session and its home folder.
 class KeychainTest : public WavelogFixture {

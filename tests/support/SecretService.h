@@ -3,6 +3,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 namespace quorvel::test {
@@ -44,5 +45,8 @@ private:
     QString m_busAddress;
     QString m_error;
 };
+
+// The files below folder whose bytes contain needle: where a secret must never turn up.
+QStringList filesContaining(const QString &folder, const QByteArray &needle);
 
 } // namespace quorvel::test

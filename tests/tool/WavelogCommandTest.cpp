@@ -18,18 +18,6 @@ namespace {
 
 const QByteArray kKey = "wl-tool-93d1e07c";
 
-QStringList filesContaining(const QString &folder, const QByteArray &needle)
-{
-    QStringList found;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        QFile file(it.next());
-        if (file.open(QIODevice::ReadOnly) && file.readAll().contains(needle))
-            found.append(file.fileName());
-    }
-    return found;
-}
-
 // quorvel-tool wavelog against the Wavelog double over HTTPS, with its key in a real Secret
 // Service on a private D-Bus session.
 class ToolWavelog : public ::testing::Test {
