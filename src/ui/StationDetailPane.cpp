@@ -82,6 +82,10 @@ void StationDetailPane::showStation(const std::optional<StationDetail> &detail)
         m_flag->setAccessibleName(QString());
         m_facts->clear();
         m_messages->clear();
+        // Empty labels would be read out as unnamed items by a screen reader.
+        m_flag->hide();
+        m_facts->hide();
+        m_messages->hide();
         m_plot->clear();
         m_plot->retitle();
         return;
@@ -99,6 +103,9 @@ void StationDetailPane::showStation(const std::optional<StationDetail> &detail)
     }
     m_flag->setPixmap(flag);
     m_flag->setAccessibleName(entity.value_or(QString()));
+    m_flag->setVisible(!flag.isNull());
+    m_facts->show();
+    m_messages->show();
 
     QStringList facts;
     facts.append(entity.value_or(QStringLiteral("–")) + QStringLiteral(" · ") + MatchRowTexts::continent(row));

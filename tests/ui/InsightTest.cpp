@@ -126,6 +126,8 @@ TEST_F(InsightTest, TheDetailPaneShowsTheSelectedStationInBothLanguages)
     send(h.decode("DL1ABC K1ABC -05", -9));
     StationDetailPane &pane = *main().detailPane();
     EXPECT_EQ(pane.facts()->text(), u"");
+    EXPECT_FALSE(pane.facts()->isVisibleTo(&pane) || pane.messages()->isVisibleTo(&pane) || pane.flag()->isVisibleTo(&pane))
+        << "no empty, unnamed labels before a station is chosen";
     QTest::mouseClick(table().viewport(), Qt::LeftButton, {}, cellCentre(rowOf("K1ABC"), int(MatchColumn::band)));
 
     const QString facts = pane.facts()->text();
@@ -137,6 +139,7 @@ TEST_F(InsightTest, TheDetailPaneShowsTheSelectedStationInBothLanguages)
         << pane.messages()->text().toStdString();
     EXPECT_EQ(pane.plot()->accessibleName(), u"SNR der letzten 30 Minuten: 2 Werte empfangen, 1 gemeldet");
     EXPECT_EQ(pane.flag()->accessibleName(), u"United States");
+    EXPECT_TRUE(pane.facts()->isVisibleTo(&pane) && pane.messages()->isVisibleTo(&pane) && pane.flag()->isVisibleTo(&pane));
 
     chooseLanguage(1);
     EXPECT_TRUE(pane.facts()->text().contains(u"\nShort path: ")) << pane.facts()->text().toStdString();
@@ -146,6 +149,7 @@ TEST_F(InsightTest, TheDetailPaneShowsTheSelectedStationInBothLanguages)
 
     table().clearSelection();
     EXPECT_EQ(pane.facts()->text(), u"");
+    EXPECT_FALSE(pane.facts()->isVisibleTo(&pane));
 }
 
 TEST_F(InsightTest, ThePaneCanBeFoldedAwayAndStaysSo)
