@@ -3,6 +3,7 @@
 // the model's update and painting the visible table; a period burst adds the pipeline.
 
 #include "LoadedCore.h"
+#include "WidgetsBenchMain.h"
 #include "ui/Desktop.h"
 #include "ui/MainWindow.h"
 #include "ui/MatchTableView.h"
@@ -40,8 +41,10 @@ std::unique_ptr<ShownWindows> g_windows;
 
 ShownWindows &windows()
 {
-    if (!g_windows)
+    if (!g_windows) {
         g_windows = std::make_unique<ShownWindows>();
+        releaseBeforeApplicationEnds([] { g_windows.reset(); });
+    }
     return *g_windows;
 }
 
@@ -90,15 +93,3 @@ void paintFullSnrPlot(benchmark::State &state)
 BENCHMARK(paintFullSnrPlot)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_windows.reset(); // widgets go before the application object
-    return 0;
-}
