@@ -79,10 +79,13 @@ void StationDetailPane::showStation(const std::optional<StationDetail> &detail)
         m_call->setText(dxText(QStringLiteral("Eine Station in der Tabelle auswählen"),
                                QStringLiteral("Select a station in the table")));
         m_flag->clear();
-        m_flag->setAccessibleName(QString());
         m_facts->clear();
         m_messages->clear();
-        // Empty labels would be read out as unnamed items by a screen reader.
+        // Hidden until a station is chosen; the accessibility tree still lists hidden widgets, so
+        // they keep a name rather than appear as unnamed items.
+        m_flag->setAccessibleName(dxText(QStringLiteral("Flagge"), QStringLiteral("Flag")));
+        m_facts->setAccessibleName(dxText(QStringLiteral("Stationsangaben"), QStringLiteral("Station facts")));
+        m_messages->setAccessibleName(dxText(QStringLiteral("Letzte Meldungen"), QStringLiteral("Last messages")));
         m_flag->hide();
         m_facts->hide();
         m_messages->hide();

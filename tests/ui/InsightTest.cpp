@@ -127,7 +127,10 @@ TEST_F(InsightTest, TheDetailPaneShowsTheSelectedStationInBothLanguages)
     StationDetailPane &pane = *main().detailPane();
     EXPECT_EQ(pane.facts()->text(), u"");
     EXPECT_FALSE(pane.facts()->isVisibleTo(&pane) || pane.messages()->isVisibleTo(&pane) || pane.flag()->isVisibleTo(&pane))
-        << "no empty, unnamed labels before a station is chosen";
+        << "no empty labels before a station is chosen";
+    for (const QWidget *label : {static_cast<QWidget *>(pane.facts()), static_cast<QWidget *>(pane.messages()),
+                                 static_cast<QWidget *>(pane.flag())})
+        EXPECT_FALSE(label->accessibleName().isEmpty()) << "a screen reader still lists hidden labels";
     QTest::mouseClick(table().viewport(), Qt::LeftButton, {}, cellCentre(rowOf("K1ABC"), int(MatchColumn::band)));
 
     const QString facts = pane.facts()->text();
