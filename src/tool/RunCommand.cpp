@@ -6,6 +6,7 @@
 #include "common/QuitOnSignal.h"
 #include "app/App.h"
 #include "common/Preferences.h"
+#include "common/PreferencesLock.h"
 #include "common/UIStrings.h"
 #include "radio/TextRules.h"
 
@@ -112,7 +113,17 @@ int runRun(const QStringList &args)
         return 2;
     }
 
-    Preferences preferences(parser.isSet("preferences") ? parser.value("preferences") : Preferences::standardFile());
+    const QString preferencesFile =
+        parser.isSet("preferences") ? parser.value("preferences") : Preferences::standardFile();
+    // The window or another run on the same file would write its values over ours.
+    Bilingual refusal;
+    const auto lock = PreferencesLock::acquire(preferencesFile, &refusal);
+    if (!lock) {
+        printError(refusal.de);
+        printError(refusal.en);
+        return 1;
+    }
+    Preferences preferences(preferencesFile);
     UIStrings::attach(&preferences);
 
     AppEnvironment environment = AppEnvironment::fromPreferences(preferences);
@@ -129,6 +140,18 @@ int runRun(const QStringList &args)
     environment.extraAuthorities += parser.values("ca");
 
     App app(preferences, environment);
+    // Said once on standard error whenever it changes: what loading the file dropped, or a
+    // failed save.
+    Bilingual preferencesStatus = app.preferencesStatus();
+    if (!preferencesStatus.de.isEmpty())
+        printError(preferencesStatus.shown());
+    QObject::connect(&app, &App::statusChanged, [&app, &preferencesStatus] {
+        if (app.preferencesStatus() == preferencesStatus)
+            return;
+        preferencesStatus = app.preferencesStatus();
+        if (!preferencesStatus.de.isEmpty())
+            printError(preferencesStatus.shown());
+    });
     if (!app.environmentProblem().isEmpty()) {
         printError(app.environmentProblem());
         return 1;

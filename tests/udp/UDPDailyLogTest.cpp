@@ -160,6 +160,7 @@ TEST_F(UDPDailyLogTest, SettingsAreReadAtConstructionAndStoredByConfigure)
     EXPECT_EQ(log.directory(), folder());
 
     log.configure(false, folder());
+    reread.flush();
     EXPECT_FALSE(Preferences(m_preferences.file()).boolean("udpLogEnabled"));
 
     UDPDailyLog unstored(nullptr);
