@@ -1,5 +1,6 @@
 #include "Preferences.h"
 
+#include "AtomicFile.h"
 #include "PreferencesDocument.h"
 
 #include <QDateTime>
@@ -7,7 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <chrono>
@@ -39,16 +39,10 @@ bool isKind(const QVariant &v, QMetaType::Type type)
     return v.typeId() == type;
 }
 
-// Writes the whole document atomically: the file holds the old document or the new one, never a
-// part. Returns the reason when it failed.
+// The whole document, atomically; the reason when it could not be written.
 QString writeDocument(const QString &path, const QVariantMap &values)
 {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    const QByteArray document = encodePreferences(values);
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(document) == document.size() && file.commit())
-        return QString();
-    return file.errorString().isEmpty() ? QStringLiteral("unknown error") : file.errorString();
+    return writeFileAtomically(path, encodePreferences(values));
 }
 
 QString displayPath(const QString &path)
@@ -193,9 +187,7 @@ void Preferences::load()
     QString aside = m_file + QStringLiteral(".unreadable-") + stamp;
     for (int n = 2; QFileInfo::exists(aside); ++n)
         aside = m_file + QStringLiteral(".unreadable-") + stamp + u'-' + QString::number(n);
-    QSaveFile copy(aside);
-    if (!copy.open(QIODevice::WriteOnly) || copy.write(content) != content.size() || !copy.commit()) {
-        const QString reason = copy.errorString();
+    if (const QString reason = writeFileAtomically(aside, content); !reason.isEmpty()) {
         m_writable = false;
         m_saveError = QStringLiteral("no copy of the damaged file could be kept: ") + reason;
         m_loadNotice = {QStringLiteral("Einstellungsdatei teilweise unlesbar, und die Kopie %1 ließ sich nicht anlegen (%2): "
