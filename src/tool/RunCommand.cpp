@@ -189,6 +189,9 @@ int runRun(const QStringList &args)
         return 1;
     }
 
+    // Ctrl-C ends the run in order from the first line on: whoever reads the first line may
+    // send it at once.
+    const QuitOnSignal quitOnSignal;
     const bool json = parser.isSet("json");
     const auto print = [&] { printLine(json ? jsonSnapshot(app) : textSnapshot(app)); };
     QTimer everySecond;
@@ -197,7 +200,6 @@ int runRun(const QStringList &args)
     everySecond.start();
     print();
 
-    const QuitOnSignal quitOnSignal;
     QCoreApplication::exec();
     app.terminate();
     return 0;

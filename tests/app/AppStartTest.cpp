@@ -179,6 +179,7 @@ TEST(AppPreferences, TellsWhatLoadingDroppedAndWhetherSavesFail)
     AppHarness h;
     EXPECT_EQ(h.app().preferencesStatus(), Bilingual()) << "nothing to say about a clean file";
     const QString file = h.preferences().file();
+    h.preferences().flush(); // what the launch stored, so nothing overwrites the damage below
     {
         QFile damaged(file);
         ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -204,5 +205,5 @@ TEST(AppPreferences, TellsWhatLoadingDroppedAndWhetherSavesFail)
     h.app().changeReportAge(7);
     ASSERT_TRUE(waitUntil([&] { return h.app().preferencesStatus() == Bilingual(); })) << "saved again";
     h.preferences().flush();
-    EXPECT_EQ(Preferences(file).integer("remoteMinutes"), 7);
+    EXPECT_EQ(Preferences(file).integer("remoteMinutes"), 8) << "report age index 7: eight minutes";
 }
