@@ -5,7 +5,9 @@
 #include "common/Preferences.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <benchmark/benchmark.h>
 
@@ -28,14 +30,14 @@ QStringList workedList()
     return worked;
 }
 
-// The time the main thread spends in 100 single-key writes; the file is written by the writer
-// thread meanwhile and checked after each burst.
+// The time the main thread spends in 100 single-key writes; the writer thread saves them, and
+// the file is checked after each burst and in full at the end.
 void BM_PreferencesBurstWithLargeLog(benchmark::State &state)
 {
     QTemporaryDir dir;
-    const QString file = dir.path() + QStringLiteral("/preferences.json");
+    const QString path = dir.path() + QStringLiteral("/preferences.json");
     const QStringList worked = workedList();
-    Preferences preferences(file);
+    Preferences preferences(path);
     preferences.setTexts("dxWorked", worked);
     preferences.setText("call", "DL1ABC");
     preferences.flush();
@@ -49,14 +51,28 @@ void BM_PreferencesBurstWithLargeLog(benchmark::State &state)
         const auto end = std::chrono::steady_clock::now();
         state.SetIterationTime(std::chrono::duration<double>(end - start).count());
 
-        preferences.flush();
-        const Preferences onDisk(file);
-        if (onDisk.texts("dxWorked").value_or(QStringList()).size() != kWorked
-            || onDisk.integer("key9") != round * kBurst + kBurst - 1 || !preferences.saveError().isEmpty()) {
-            state.SkipWithError("the file does not hold the burst and the worked list");
-            break;
+        // The writer thread puts the burst on disk by itself: wait until the file holds its last
+        // value (a look at the bytes: a second store would free 200,000 texts on this thread and
+        // bill the next burst for it).
+        const QByteArray expected = "\"key9\": {\"integer\": " + QByteArray::number(round * kBurst + kBurst - 1) + '}';
+        bool written = false;
+        for (int wait = 0; wait < 500 && !written; ++wait) {
+            QThread::msleep(20);
+            QCoreApplication::processEvents(); // the main thread's event loop, as in the program
+            QFile file(path);
+            written = file.open(QIODevice::ReadOnly) && file.readAll().contains(expected);
+        }
+        if (!written || !preferences.saveError().isEmpty()) {
+            state.SkipWithError("the writer did not save the burst");
+            return;
         }
     }
+
+    // Afterwards the file holds everything: the whole worked list and every key of the bursts.
+    const Preferences onDisk(path);
+    if (onDisk.texts("dxWorked") != worked || onDisk.integer("key9") != round * kBurst + kBurst - 1
+        || onDisk.text("call") != u"DL1ABC")
+        state.SkipWithError("the file is incomplete");
     state.counters["writesPerBurst"] = kBurst;
 }
 BENCHMARK(BM_PreferencesBurstWithLargeLog)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);

@@ -3,6 +3,7 @@
 #include "AtomicFile.h"
 #include "PreferencesDocument.h"
 
+#include <QAbstractEventDispatcher>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -53,8 +54,8 @@ QString displayPath(const QString &path)
 } // namespace
 
 // The thread that writes the file. The main thread hands it a snapshot of the values (implicitly
-// shared, so handing one over costs a reference count); the writer waits a moment for further
-// changes, then encodes and writes the newest snapshot.
+// shared, so handing one over costs a reference count); the writer encodes and writes the newest
+// snapshot, and one handed over while it writes replaces any older one still waiting.
 struct Preferences::Writer final {
     const QString file;
     std::function<void(quint64 generation, const QString &error)> report; // called on the writer thread
@@ -104,9 +105,6 @@ struct Preferences::Writer final {
             wake.wait(lock, [this] { return pending || stop; });
             if (stop)
                 return; // the owner's flush writes what is left
-            wake.wait_for(lock, kCoalesce, [this] { return stop; });
-            if (!pending || stop)
-                continue; // taken by a flush, or stopping
             QVariantMap snapshot = std::move(*pending);
             pending.reset();
             const quint64 generation = pendingGeneration;
@@ -129,6 +127,9 @@ struct Preferences::Writer final {
 Preferences::Preferences(QString file) : m_file(std::move(file))
 {
     load();
+    m_saveTimer.setSingleShot(true);
+    m_saveTimer.setInterval(kCoalesce);
+    QObject::connect(&m_saveTimer, &QTimer::timeout, &m_mainThread, [this] { handToWriter(); });
 }
 
 Preferences::~Preferences()
@@ -352,6 +353,19 @@ void Preferences::changed()
     ++m_generation;
     if (!m_writable)
         return;
+    // With an event loop, the changes of a short moment go to the writer together, and the map
+    // is shared with the writer once per write rather than once per change. Without one (a
+    // command-line tool that never runs it), each change goes at once.
+    if (QAbstractEventDispatcher::instance()) {
+        if (!m_saveTimer.isActive())
+            m_saveTimer.start();
+    } else {
+        handToWriter();
+    }
+}
+
+void Preferences::handToWriter()
+{
     if (!m_writer) {
         m_writer = std::make_unique<Writer>(m_file, [this](quint64 generation, const QString &error) {
             QMetaObject::invokeMethod(&m_mainThread, [this, generation, error] { saveFinished(generation, error); },
@@ -363,22 +377,21 @@ void Preferences::changed()
 
 void Preferences::flush()
 {
-    if (!m_writer || !m_writable)
+    m_saveTimer.stop();
+    if (!m_writable)
         return;
-    bool needed = false;
-    {
+    quint64 written = m_flushedGeneration;
+    if (m_writer) {
         std::unique_lock lock(m_writer->mutex);
         m_writer->idle.wait(lock, [this] { return !m_writer->busy; });
         m_writer->pending.reset();
-        needed = m_writer->writtenGeneration < m_generation;
+        written = std::max(written, m_writer->writtenGeneration);
     }
-    if (!needed)
+    if (written >= m_generation)
         return;
     const QString error = writeDocument(m_file, m_values);
-    if (error.isEmpty()) {
-        const std::lock_guard lock(m_writer->mutex);
-        m_writer->writtenGeneration = m_generation;
-    }
+    if (error.isEmpty())
+        m_flushedGeneration = m_generation;
     saveFinished(m_generation, error);
 }
 

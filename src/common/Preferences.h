@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
@@ -91,6 +92,7 @@ private:
     void load();
     void put(const QString &key, QVariant value);
     void changed();
+    void handToWriter();
     void saveFinished(quint64 generation, const QString &error);
 
     QString m_file;
@@ -103,7 +105,9 @@ private:
     bool m_unsaved = false; // changed during a batch
     quint64 m_generation = 0; // counts the changes; the writer reports which one it wrote
     quint64 m_reportedGeneration = 0;
+    quint64 m_flushedGeneration = 0; // written by flush() on this thread
     QObject m_mainThread; // receives the writer's results
+    QTimer m_saveTimer;   // gathers the changes of a short moment into one write
     std::unique_ptr<Writer> m_writer;
 };
 
