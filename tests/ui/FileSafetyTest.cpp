@@ -35,8 +35,10 @@ constexpr int kKills = 200;
 
 // Runs write(n) for n = first, first + 1, … in a child process that tells this one through a pipe
 // which n it is about to write, kills it with SIGKILL at a random moment, and returns the n whose
-// write was in progress. The child is forked, not started anew, so 200 rounds take seconds.
-quint32 killDuringWrites(quint32 first, const std::function<void(quint32)> &write, std::mt19937 &random)
+// write was in progress. The child is forked, not started anew, so 200 rounds take seconds;
+// setUp runs in the child before its first write.
+quint32 killDuringWrites(quint32 first, const std::function<void(quint32)> &write, std::mt19937 &random,
+                         const std::function<void()> &setUp = {})
 {
     int channel[2];
     if (pipe(channel) != 0)
@@ -44,6 +46,8 @@ quint32 killDuringWrites(quint32 first, const std::function<void(quint32)> &writ
     const pid_t child = fork();
     if (child == 0) {
         close(channel[0]);
+        if (setUp)
+            setUp();
         for (quint32 n = first;; ++n) {
             if (::write(channel[1], &n, sizeof n) != sizeof n)
                 _exit(1);
@@ -147,13 +151,10 @@ TEST_F(FileSafetyTest, PreferencesSurviveAKillInAnyWrite)
 
     quint32 next = 1;
     for (int round = 0; round < kKills; ++round) {
+        Preferences *child = nullptr; // the child's own store, loaded before its first write; never destroyed
         const quint32 inProgress = killDuringWrites(
-            next,
-            [&](quint32 n) {
-                static Preferences *child = new Preferences(file); // the child's own store, never destroyed
-                writePreferences(*child, n, worked);
-            },
-            m_random);
+            next, [&](quint32 n) { writePreferences(*child, n, worked); }, m_random,
+            [&] { child = new Preferences(file); });
         SCOPED_TRACE(round);
         const Preferences loaded(file);
         ASSERT_TRUE(loaded.loadNotice().en.isEmpty()) << loaded.loadNotice().en.toStdString();
