@@ -40,7 +40,8 @@ App::App(Preferences &preferences, AppEnvironment environment, const Clock &cloc
       m_controls(SettingsControls::fromPreferences(preferences)),
       m_local(AppTexts::waitingForReceptionData()),
       m_netStatus(feedStateText(FeedState::NotStarted)),
-      m_count(AppTexts::matchCount(0, 0))
+      m_count(AppTexts::matchCount(0, 0)),
+      m_preferencesStatus(preferences.loadNotice())
 {
     m_ownLocatorText = preferences.text(QStringLiteral("ownLocator")).value_or(QString());
     m_ownLocator = Maidenhead::parse(m_ownLocatorText);
@@ -97,6 +98,16 @@ void App::launch()
         if (self)
             self->dxccChanged();
     };
+    m_preferences.onSaveStatus = [self] {
+        if (!self)
+            return;
+        const QString &error = self->m_preferences.saveError();
+        if (!error.isEmpty())
+            self->m_preferencesStatus = Preferences::saveFailedText(error);
+        else if (self->m_preferencesStatus != self->m_preferences.loadNotice())
+            self->m_preferencesStatus = Bilingual(); // saved again: the failure no longer holds
+        emit self->statusChanged();
+    };
     m_tick.start();
     m_dxcc.update(false);
     m_wavelog.start();
@@ -111,6 +122,7 @@ void App::terminate()
     m_tick.stop();
     m_wavelog.stop();
     m_udpLog.flush();
+    m_preferences.flush();
 }
 
 bool App::saveOwnLocator()

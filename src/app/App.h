@@ -57,8 +57,8 @@ public:
     // Installs the handlers, starts the one-second tick, asks for a CTY.DAT update when one is
     // due and starts the Wavelog timer. Nothing is opened or connected until start().
     void launch();
-    // Stops the UDP input, the forwarder, the feed, the tick and the Wavelog synchronization, and
-    // drains the receive log.
+    // Stops the UDP input, the forwarder, the feed, the tick and the Wavelog synchronization,
+    // drains the receive log and writes the preferences that are still unsaved.
     void terminate();
 
     // Connection settings as typed; start() reads them.
@@ -109,6 +109,9 @@ public:
     // The feed counters, and below them the hint when no report came for ten minutes.
     const Bilingual &diagnostics() const { return m_diagnostics; }
     bool feedHintShown() const { return m_feedHintShown; }
+    // What the operator must know about the settings file: what loading it dropped and where the
+    // original is kept, or that a save failed (until a later one succeeds). Empty otherwise.
+    const Bilingual &preferencesStatus() const { return m_preferencesStatus; }
     void showLocal(const QString &de, const std::optional<QString> &en = std::nullopt);
     void showLocal(const Bilingual &text);
     void setForwardStatus(const Bilingual &text);
@@ -233,6 +236,7 @@ private:
     Bilingual m_count;
     Bilingual m_diagnostics;
     bool m_feedHintShown = false;
+    Bilingual m_preferencesStatus;
 
     // Per run: emptied by every start.
     QString m_activeCall;

@@ -1,18 +1,21 @@
 #include "Preferences.h"
 
+#include "AtomicFile.h"
+#include "PreferencesDocument.h"
+
+#include <QAbstractEventDispatcher>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLoggingCategory>
-#include <QSaveFile>
 #include <QStandardPaths>
 
+#include <chrono>
 #include <cmath>
-#include <cstdio>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 namespace quorvel {
 
@@ -20,184 +23,16 @@ Q_LOGGING_CATEGORY(lcPreferences, "quorvel.common.preferences")
 
 namespace {
 
-// On disk: {"format": "quorvel-preferences", "version": 1, "values": {key: tagged value}}, and
-// each value is an object with one member that names its kind, because JSON alone cannot tell
-// a date from a text or an integer from a real.
-const QString kFormat = QStringLiteral("quorvel-preferences");
-constexpr int kVersion = 1;
+// Changes this close together become one write: a Start stores seven keys, an ADIF import a few.
+constexpr auto kCoalesce = std::chrono::milliseconds(100);
+// A file that cannot be opened is tried again this often before the store gives up on it: a
+// backup tool or a slow network home folder may hold it for a moment.
+constexpr int kOpenAttempts = 5;
+constexpr auto kOpenRetryDelay = std::chrono::milliseconds(100);
 
 QVariant dateVariant(Timestamp t)
 {
     return QDateTime::fromMSecsSinceEpoch(millisSinceEpoch(t), Qt::UTC);
-}
-
-// The file is written by hand rather than through QJsonDocument: a store that holds a log's
-// worked stations has a few hundred thousand texts, and every change rewrites the file.
-void appendJsonString(QByteArray &out, const QString &text)
-{
-    // Nearly every stored text (calls, bands, squares) is printable ASCII that needs no escape:
-    // it is copied straight in.
-    const char16_t *units = reinterpret_cast<const char16_t *>(text.utf16());
-    const qsizetype size = text.size();
-    bool plain = true;
-    for (qsizetype i = 0; i < size && plain; ++i)
-        plain = units[i] >= 0x20 && units[i] < 0x7F && units[i] != u'"' && units[i] != u'\\';
-    if (plain) {
-        const qsizetype at = out.size();
-        out.resize(at + size + 2);
-        char *p = out.data() + at;
-        *p++ = '"';
-        for (qsizetype i = 0; i < size; ++i)
-            *p++ = char(units[i]);
-        *p = '"';
-        return;
-    }
-
-    out += '"';
-    const QByteArray utf8 = text.toUtf8();
-    for (const char c : utf8) {
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        default:
-            if (static_cast<unsigned char>(c) < 0x20) {
-                char escaped[8];
-                std::snprintf(escaped, sizeof escaped, "\\u%04x", unsigned(static_cast<unsigned char>(c)));
-                out += escaped;
-            } else {
-                out += c;
-            }
-        }
-    }
-    out += '"';
-}
-
-void appendValue(QByteArray &out, const QVariant &value, const QByteArray &indent)
-{
-    switch (value.typeId()) {
-    case QMetaType::Bool:
-        out += value.toBool() ? "{\"boolean\": true}" : "{\"boolean\": false}";
-        return;
-    case QMetaType::LongLong:
-        out += "{\"integer\": " + QByteArray::number(value.toLongLong()) + '}';
-        return;
-    case QMetaType::Double:
-        out += "{\"real\": " + QByteArray::number(value.toDouble(), 'g', 17) + '}';
-        return;
-    case QMetaType::QString:
-        out += "{\"text\": ";
-        appendJsonString(out, value.toString());
-        out += '}';
-        return;
-    case QMetaType::QDateTime:
-        out += "{\"date\": ";
-        appendJsonString(out, value.toDateTime().toUTC().toString(Qt::ISODateWithMs));
-        out += '}';
-        return;
-    case QMetaType::QStringList: {
-        const QStringList list = value.toStringList();
-        out += "{\"texts\": [";
-        const QByteArray itemIndent = indent + "  ";
-        for (qsizetype i = 0; i < list.size(); ++i) {
-            out += i ? ",\n" : "\n";
-            out += itemIndent;
-            appendJsonString(out, list[i]);
-        }
-        out += list.isEmpty() ? "]}" : "\n" + indent + "]}";
-        return;
-    }
-    case QMetaType::QVariantMap: {
-        const QVariantMap map = value.toMap();
-        out += "{\"dictionary\": {";
-        bool first = true;
-        for (auto it = map.begin(); it != map.end(); ++it) {
-            out += first ? "\n" : ",\n";
-            first = false;
-            out += indent + "  ";
-            appendJsonString(out, it.key());
-            out += ": ";
-            appendValue(out, it.value(), indent + "  ");
-        }
-        out += map.isEmpty() ? "}}" : "\n" + indent + "}}";
-        return;
-    }
-    default:
-        Q_UNREACHABLE(); // the setters store no other kind
-    }
-}
-
-QByteArray encodeDocument(const QVariantMap &values)
-{
-    QByteArray out = "{\n  \"format\": ";
-    appendJsonString(out, kFormat);
-    out += ",\n  \"version\": " + QByteArray::number(kVersion) + ",\n  \"values\": {";
-    bool first = true;
-    for (auto it = values.begin(); it != values.end(); ++it) {
-        out += first ? "\n    " : ",\n    ";
-        first = false;
-        appendJsonString(out, it.key());
-        out += ": ";
-        appendValue(out, it.value(), "    ");
-    }
-    out += values.isEmpty() ? "}\n}\n" : "\n  }\n}\n";
-    return out;
-}
-
-std::optional<QVariant> decode(const QJsonValue &tagged)
-{
-    const QJsonObject object = tagged.toObject();
-    if (!tagged.isObject() || object.size() != 1)
-        return std::nullopt;
-    const QString kind = object.begin().key();
-    const QJsonValue v = object.begin().value();
-    if (kind == u"boolean" && v.isBool())
-        return QVariant(v.toBool());
-    if (kind == u"integer" && v.isDouble() && v.toDouble() == double(v.toInteger()))
-        return QVariant(qint64(v.toInteger()));
-    if (kind == u"real" && v.isDouble())
-        return QVariant(v.toDouble());
-    if (kind == u"text" && v.isString())
-        return QVariant(v.toString());
-    if (kind == u"date" && v.isString()) {
-        const QDateTime date = QDateTime::fromString(v.toString(), Qt::ISODateWithMs);
-        if (!date.isValid())
-            return std::nullopt;
-        return QVariant(date.toUTC());
-    }
-    if (kind == u"texts" && v.isArray()) {
-        QStringList list;
-        for (const QJsonValue item : v.toArray()) {
-            if (!item.isString())
-                return std::nullopt;
-            list.append(item.toString());
-        }
-        return QVariant(list);
-    }
-    if (kind == u"dictionary" && v.isObject()) {
-        QVariantMap map;
-        const QJsonObject members = v.toObject();
-        for (auto it = members.begin(); it != members.end(); ++it) {
-            const auto member = decode(it.value());
-            if (!member)
-                return std::nullopt;
-            map.insert(it.key(), *member);
-        }
-        return QVariant(map);
-    }
-    return std::nullopt;
 }
 
 bool isKind(const QVariant &v, QMetaType::Type type)
@@ -205,16 +40,113 @@ bool isKind(const QVariant &v, QMetaType::Type type)
     return v.typeId() == type;
 }
 
+// The whole document, atomically; the reason when it could not be written.
+QString writeDocument(const QString &path, const QVariantMap &values)
+{
+    return writeFileAtomically(path, encodePreferences(values));
+}
+
+QString displayPath(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
 } // namespace
+
+// The thread that writes the file. The main thread hands it a snapshot of the values (implicitly
+// shared, so handing one over costs a reference count); the writer encodes and writes the newest
+// snapshot, and one handed over while it writes replaces any older one still waiting.
+struct Preferences::Writer final {
+    const QString file;
+    std::function<void(quint64 generation, const QString &error)> report; // called on the writer thread
+
+    std::mutex mutex;
+    std::condition_variable wake; // a snapshot waits, or the writer stops
+    std::condition_variable idle; // a write ended
+    std::optional<QVariantMap> pending;
+    quint64 pendingGeneration = 0;
+    quint64 writtenGeneration = 0; // the newest change on disk
+    bool busy = false;
+    bool stop = false;
+    std::thread thread;
+
+    Writer(QString path, std::function<void(quint64, const QString &)> reporter)
+        : file(std::move(path)), report(std::move(reporter)), thread([this] { run(); })
+    {
+    }
+
+    ~Writer()
+    {
+        {
+            const std::lock_guard lock(mutex);
+            stop = true;
+        }
+        wake.notify_all();
+        thread.join();
+    }
+
+    void hand(QVariantMap snapshot, quint64 generation)
+    {
+        bool wasEmpty = false;
+        {
+            const std::lock_guard lock(mutex);
+            wasEmpty = !pending;
+            pending = std::move(snapshot);
+            pendingGeneration = generation;
+        }
+        if (wasEmpty)
+            wake.notify_one();
+    }
+
+    void run()
+    {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            wake.wait(lock, [this] { return pending || stop; });
+            if (stop)
+                return; // the owner's flush writes what is left
+            QVariantMap snapshot = std::move(*pending);
+            pending.reset();
+            const quint64 generation = pendingGeneration;
+            busy = true;
+            lock.unlock();
+            const QString error = writeDocument(file, snapshot);
+            snapshot = QVariantMap();
+            lock.lock();
+            busy = false;
+            if (error.isEmpty())
+                writtenGeneration = std::max(writtenGeneration, generation);
+            idle.notify_all();
+            lock.unlock();
+            report(generation, error);
+            lock.lock();
+        }
+    }
+};
 
 Preferences::Preferences(QString file) : m_file(std::move(file))
 {
     load();
+    m_saveTimer.setSingleShot(true);
+    m_saveTimer.setInterval(kCoalesce);
+    QObject::connect(&m_saveTimer, &QTimer::timeout, &m_mainThread, [this] { handToWriter(); });
+}
+
+Preferences::~Preferences()
+{
+    flush();
+    m_writer.reset();
 }
 
 QString Preferences::standardFile()
 {
     return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + QStringLiteral("/preferences.json");
+}
+
+Bilingual Preferences::saveFailedText(const QString &reason)
+{
+    return {QStringLiteral("Einstellungen nicht gespeichert: %1. Neuer Versuch bei der nächsten Änderung.").arg(reason),
+            QStringLiteral("Settings not saved: %1. Retrying with the next change.").arg(reason)};
 }
 
 void Preferences::load()
@@ -223,50 +155,71 @@ void Preferences::load()
     if (!file.exists())
         return;
 
-    QString problem;
-    QVariantMap values;
-    if (!file.open(QIODevice::ReadOnly)) {
-        problem = file.errorString();
-    } else {
-        QJsonParseError parseError;
-        const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parseError);
-        file.close();
-        const QJsonObject root = document.object();
-        if (parseError.error != QJsonParseError::NoError)
-            problem = parseError.errorString();
-        else if (!document.isObject() || root.value("format").toString() != kFormat
-                 || root.value("version").toInt() != kVersion || !root.value("values").isObject())
-            problem = QStringLiteral("not a preferences document of this version");
-        else {
-            const QJsonObject stored = root.value("values").toObject();
-            for (auto it = stored.begin(); it != stored.end() && problem.isEmpty(); ++it) {
-                if (const auto value = decode(it.value()))
-                    values.insert(it.key(), *value);
-                else
-                    problem = QStringLiteral("unreadable value under \"%1\"").arg(it.key());
-            }
-        }
+    bool opened = file.open(QIODevice::ReadOnly);
+    for (int attempt = 1; !opened && attempt < kOpenAttempts; ++attempt) {
+        std::this_thread::sleep_for(kOpenRetryDelay);
+        opened = file.open(QIODevice::ReadOnly);
     }
-
-    if (problem.isEmpty()) {
-        m_values = std::move(values);
+    const QByteArray content = opened ? file.readAll() : QByteArray();
+    if (!opened || file.error() != QFileDevice::NoError) {
+        // The settings are still in that file: never overwrite it with defaults.
+        const QString reason = file.errorString();
+        m_writable = false;
+        m_saveError = QStringLiteral("the file could not be read at start: ") + reason;
+        m_loadNotice = {QStringLiteral("Einstellungsdatei %1 kann nicht gelesen werden (%2): es gelten die Standardwerte, "
+                                       "und Änderungen werden bis zum nächsten Start nicht gespeichert.")
+                            .arg(displayPath(m_file), reason),
+                        QStringLiteral("Cannot read the settings file %1 (%2): defaults apply, and changes are not saved "
+                                       "until the next start.")
+                            .arg(displayPath(m_file), reason)};
+        qCCritical(lcPreferences) << "Preferences file" << m_file << "could not be read:" << reason
+                                  << "- starting with defaults and leaving the file alone";
         return;
     }
+    file.close();
 
-    // Keep the unreadable file for the user to inspect and start with an empty store.
+    DecodedPreferences decoded = decodePreferences(content);
+    m_values = std::move(decoded.values);
+    if (decoded.dropped == 0)
+        return;
+
+    // Keep the original as it was read, beside the file, before the next save replaces it.
     const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     QString aside = m_file + QStringLiteral(".unreadable-") + stamp;
     for (int n = 2; QFileInfo::exists(aside); ++n)
         aside = m_file + QStringLiteral(".unreadable-") + stamp + u'-' + QString::number(n);
-    if (QFile::rename(m_file, aside)) {
-        m_setAsideFile = aside;
-        qCWarning(lcPreferences) << "Preferences file" << m_file << "could not be read (" << problem
-                                 << "); moved to" << aside << "and starting with defaults";
-    } else {
+    if (const QString reason = writeFileAtomically(aside, content); !reason.isEmpty()) {
         m_writable = false;
-        qCCritical(lcPreferences) << "Preferences file" << m_file << "could not be read (" << problem
-                                  << ") nor set aside; changes are kept for this run only";
+        m_saveError = QStringLiteral("no copy of the damaged file could be kept: ") + reason;
+        m_loadNotice = {QStringLiteral("Einstellungsdatei teilweise unlesbar, und die Kopie %1 ließ sich nicht anlegen (%2): "
+                                       "Änderungen werden bis zum nächsten Start nicht gespeichert.")
+                            .arg(displayPath(aside), reason),
+                        QStringLiteral("Settings file partly unreadable, and the copy %1 could not be made (%2): changes "
+                                       "are not saved until the next start.")
+                            .arg(displayPath(aside), reason)};
+        qCCritical(lcPreferences) << "Preferences file" << m_file << "partly unreadable and no copy could be made:"
+                                  << reason;
+        return;
     }
+    m_setAsideFile = aside;
+    if (!decoded.problem.isEmpty()) {
+        m_loadNotice = {QStringLiteral("Einstellungsdatei unlesbar (%1), es gelten die Standardwerte. Die ursprüngliche "
+                                       "Datei bleibt als %2 erhalten.")
+                            .arg(decoded.problem, displayPath(aside)),
+                        QStringLiteral("Settings file unreadable (%1); defaults apply. The original file is kept as %2.")
+                            .arg(decoded.problem, displayPath(aside))};
+    } else {
+        const bool one = decoded.dropped == 1;
+        const QString droppedDe = one ? QStringLiteral("1 unlesbarer Eintrag") : QStringLiteral("%1 unlesbare Einträge").arg(decoded.dropped);
+        const QString droppedEn = one ? QStringLiteral("1 unreadable entry") : QStringLiteral("%1 unreadable entries").arg(decoded.dropped);
+        m_loadNotice = {QStringLiteral("Einstellungen: %1 verworfen, alle anderen übernommen. Die ursprüngliche Datei "
+                                       "bleibt als %2 erhalten.")
+                            .arg(droppedDe, displayPath(aside)),
+                        QStringLiteral("Settings: %1 dropped, all others kept. The original file is kept as %2.")
+                            .arg(droppedEn, displayPath(aside))};
+    }
+    qCWarning(lcPreferences) << "Preferences file" << m_file << ":" << decoded.dropped << "entries unreadable"
+                             << decoded.problem << "- kept the rest; the original is at" << aside;
 }
 
 std::optional<QString> Preferences::text(const QString &key) const
@@ -375,38 +328,85 @@ void Preferences::setDictionary(const QString &key, const QVariantMap &value)
 void Preferences::remove(const QString &key)
 {
     if (m_values.remove(key) > 0)
-        save();
+        changed();
 }
 
 void Preferences::put(const QString &key, QVariant value)
 {
     m_values.insert(key, std::move(value));
-    save();
+    changed();
 }
 
 Preferences::Batch::~Batch()
 {
     if (--m_preferences.m_batchDepth == 0 && m_preferences.m_unsaved)
-        m_preferences.save();
+        m_preferences.changed();
 }
 
-void Preferences::save()
+void Preferences::changed()
 {
     if (m_batchDepth > 0) {
         m_unsaved = true;
         return;
     }
     m_unsaved = false;
+    ++m_generation;
     if (!m_writable)
         return;
-    QDir().mkpath(QFileInfo(m_file).absolutePath());
-    QSaveFile file(m_file);
-    if (file.open(QIODevice::WriteOnly) && file.write(encodeDocument(m_values)) >= 0 && file.commit()) {
-        m_saveError.clear();
-        return;
+    // With an event loop, the changes of a short moment go to the writer together, and the map
+    // is shared with the writer once per write rather than once per change. Without one (a
+    // command-line tool that never runs it), each change goes at once.
+    if (QAbstractEventDispatcher::instance()) {
+        if (!m_saveTimer.isActive())
+            m_saveTimer.start();
+    } else {
+        handToWriter();
     }
-    m_saveError = file.errorString();
-    qCWarning(lcPreferences) << "Could not save preferences to" << m_file << ":" << m_saveError;
+}
+
+void Preferences::handToWriter()
+{
+    if (!m_writer) {
+        m_writer = std::make_unique<Writer>(m_file, [this](quint64 generation, const QString &error) {
+            QMetaObject::invokeMethod(&m_mainThread, [this, generation, error] { saveFinished(generation, error); },
+                                      Qt::QueuedConnection);
+        });
+    }
+    m_writer->hand(m_values, m_generation);
+}
+
+void Preferences::flush()
+{
+    m_saveTimer.stop();
+    if (!m_writable)
+        return;
+    quint64 written = m_flushedGeneration;
+    if (m_writer) {
+        std::unique_lock lock(m_writer->mutex);
+        m_writer->idle.wait(lock, [this] { return !m_writer->busy; });
+        m_writer->pending.reset();
+        written = std::max(written, m_writer->writtenGeneration);
+    }
+    if (written >= m_generation)
+        return;
+    const QString error = writeDocument(m_file, m_values);
+    if (error.isEmpty())
+        m_flushedGeneration = m_generation;
+    saveFinished(m_generation, error);
+}
+
+void Preferences::saveFinished(quint64 generation, const QString &error)
+{
+    if (generation < m_reportedGeneration)
+        return; // a later write has reported already
+    m_reportedGeneration = generation;
+    if (error.isEmpty() == m_saveError.isEmpty() && error == m_saveError)
+        return;
+    if (!error.isEmpty())
+        qCWarning(lcPreferences) << "Could not save preferences to" << m_file << ":" << error;
+    m_saveError = error;
+    if (onSaveStatus)
+        onSaveStatus();
 }
 
 } // namespace quorvel

@@ -3,6 +3,7 @@
 #include "ADIFReader.h"
 #include "DXCCLogging.h"
 #include "DXCCTexts.h"
+#include "common/AtomicFile.h"
 #include "common/Clock.h"
 #include "common/Preferences.h"
 #include "radio/CallSign.h"
@@ -15,7 +16,6 @@
 #include <QFile>
 #include <QLocale>
 #include <QPointer>
-#include <QSaveFile>
 #include <QStringBuilder>
 #include <QTimer>
 #include <QUrl>
@@ -438,9 +438,9 @@ std::optional<CTYDatabase> DXCCStore::acceptDownload(const HttpResponse &respons
         return reject(database.error().description);
 
     // Only a file that parsed replaces the stored one, and atomically.
-    QSaveFile file(m_directory + u'/' + kCtyFile);
-    if (!file.open(QIODevice::WriteOnly) || file.write(body) != body.size() || !file.commit())
-        return reject(u"cannot write %1: %2"_s.arg(file.fileName(), file.errorString()));
+    const QString path = m_directory + u'/' + kCtyFile;
+    if (const QString error = writeFileAtomically(path, body); !error.isEmpty())
+        return reject(u"cannot write %1: %2"_s.arg(path, error));
     return std::move(*database);
 }
 

@@ -6,6 +6,7 @@
 #include "common/QuitOnSignal.h"
 #include "app/App.h"
 #include "common/Preferences.h"
+#include "common/PreferencesLock.h"
 #include "common/UIStrings.h"
 #include "radio/TextRules.h"
 
@@ -112,7 +113,17 @@ int runRun(const QStringList &args)
         return 2;
     }
 
-    Preferences preferences(parser.isSet("preferences") ? parser.value("preferences") : Preferences::standardFile());
+    const QString preferencesFile =
+        parser.isSet("preferences") ? parser.value("preferences") : Preferences::standardFile();
+    // The window or another run on the same file would write its values over ours.
+    Bilingual refusal;
+    const auto lock = PreferencesLock::acquire(preferencesFile, &refusal);
+    if (!lock) {
+        printError(refusal.de);
+        printError(refusal.en);
+        return 1;
+    }
+    Preferences preferences(preferencesFile);
     UIStrings::attach(&preferences);
 
     AppEnvironment environment = AppEnvironment::fromPreferences(preferences);
@@ -129,6 +140,18 @@ int runRun(const QStringList &args)
     environment.extraAuthorities += parser.values("ca");
 
     App app(preferences, environment);
+    // Said once on standard error whenever it changes: what loading the file dropped, or a
+    // failed save.
+    Bilingual preferencesStatus = app.preferencesStatus();
+    if (!preferencesStatus.de.isEmpty())
+        printError(preferencesStatus.shown());
+    QObject::connect(&app, &App::statusChanged, [&app, &preferencesStatus] {
+        if (app.preferencesStatus() == preferencesStatus)
+            return;
+        preferencesStatus = app.preferencesStatus();
+        if (!preferencesStatus.de.isEmpty())
+            printError(preferencesStatus.shown());
+    });
     if (!app.environmentProblem().isEmpty()) {
         printError(app.environmentProblem());
         return 1;
@@ -166,6 +189,9 @@ int runRun(const QStringList &args)
         return 1;
     }
 
+    // Ctrl-C ends the run in order from the first line on: whoever reads the first line may
+    // send it at once.
+    const QuitOnSignal quitOnSignal;
     const bool json = parser.isSet("json");
     const auto print = [&] { printLine(json ? jsonSnapshot(app) : textSnapshot(app)); };
     QTimer everySecond;
@@ -174,7 +200,6 @@ int runRun(const QStringList &args)
     everySecond.start();
     print();
 
-    const QuitOnSignal quitOnSignal;
     QCoreApplication::exec();
     app.terminate();
     return 0;

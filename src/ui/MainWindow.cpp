@@ -88,8 +88,13 @@ MainWindow::MainWindow(App &app, MatchTableModel &model, QWidget *parent) : QMai
     m_local = Rows::label(m_app.localStatus().de, m_content);
     m_count = Rows::label(m_app.countLine().de, m_content, 17, QFont::DemiBold);
     m_local->setWordWrap(true);
+    m_preferencesLine = Rows::label(QString(), m_content);
+    m_preferencesLine->setWordWrap(true);
+    m_preferencesLine->setTextInteractionFlags(Qt::TextSelectableByMouse); // the copy's path, for a file manager
+    Rows::setTextColor(m_preferencesLine, Theme::kSystemRed);
     stack->addWidget(m_net);
     stack->addWidget(m_local);
+    stack->addWidget(m_preferencesLine);
     stack->addWidget(m_count);
     buildLegend(stack);
     buildViewRow(stack);
@@ -100,6 +105,7 @@ MainWindow::MainWindow(App &app, MatchTableModel &model, QWidget *parent) : QMai
     connect(&m_app, &App::statusChanged, this, &MainWindow::showStatus);
     connect(&m_app, &App::controlsChanged, this, &MainWindow::showControls);
     showControls();
+    showStatus();
 }
 
 void MainWindow::buildTopRow(QVBoxLayout *stack)
@@ -273,6 +279,8 @@ void MainWindow::showStatus()
     m_net->setText(UIStrings::text(m_app.netStatus()));
     Rows::setTextColor(m_net, m_app.netLive() ? Theme::kSystemGreen : Theme::secondaryText(palette()));
     m_local->setText(m_app.localStatus().shown());
+    m_preferencesLine->setText(m_app.preferencesStatus().shown());
+    m_preferencesLine->setVisible(!m_preferencesLine->text().isEmpty());
     m_count->setText(m_app.countLine().shown());
     m_diagnostics->setText(m_app.diagnostics().shown());
 }

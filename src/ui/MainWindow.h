@@ -46,6 +46,7 @@ public:
     QComboBox *reportAge() const { return m_reportAge; }
     QLabel *netLine() const { return m_net; }
     QLabel *localLine() const { return m_local; }
+    QLabel *preferencesLine() const { return m_preferencesLine; }
     QLabel *countLine() const { return m_count; }
     QLabel *diagnosticsLine() const { return m_diagnostics; }
     BandReachLine *bandReach() const { return m_bandReach; }
@@ -87,6 +88,7 @@ private:
     QComboBox *m_reportAge = nullptr;
     QLabel *m_net = nullptr;
     QLabel *m_local = nullptr;
+    QLabel *m_preferencesLine = nullptr; // hidden while the settings file gives nothing to report
     QLabel *m_count = nullptr;
     QLabel *m_diagnostics = nullptr;
     QComboBox *m_view = nullptr;

@@ -3,6 +3,7 @@
 #include "app/AppEnvironment.h"
 #include "common/BuildVersion.h"
 #include "common/Preferences.h"
+#include "common/PreferencesLock.h"
 #include "common/QuitOnSignal.h"
 #include "common/UIStrings.h"
 #ifdef QUORVEL_TEST_HOOKS
@@ -11,6 +12,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QMessageBox>
 
 #include <cstdio>
 
@@ -38,8 +40,20 @@ int main(int argc, char *argv[])
     options.addOption(startOption);
     options.process(application);
 
-    quorvel::Preferences preferences(options.isSet(preferencesOption) ? options.value(preferencesOption)
-                                                                     : quorvel::Preferences::standardFile());
+    const QString preferencesFile = options.isSet(preferencesOption) ? options.value(preferencesOption)
+                                                                     : quorvel::Preferences::standardFile();
+    // One program per preferences file: a second one would write its values over the first's.
+    quorvel::Bilingual refusal;
+    const auto lock = quorvel::PreferencesLock::acquire(preferencesFile, &refusal);
+    if (!lock) {
+        const QString both = refusal.de + u'\n' + refusal.en;
+        std::fprintf(stderr, "quorvel: %s\n", both.toUtf8().constData());
+        const QString platform = QGuiApplication::platformName();
+        if (platform != u"offscreen" && platform != u"minimal")
+            QMessageBox::critical(nullptr, QStringLiteral("Quorvel"), both);
+        return 1;
+    }
+    quorvel::Preferences preferences(preferencesFile);
     quorvel::UIStrings::attach(&preferences);
 
     quorvel::App app(preferences, quorvel::AppEnvironment::fromPreferences(preferences));

@@ -1,8 +1,12 @@
 #include "AppHarness.h"
 #include "support/LoopbackSocket.h"
+#include "support/EventLoop.h"
 #include "support/Printers.h"
 
 #include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
 
 #include <cerrno>
 
@@ -168,4 +172,38 @@ TEST(AppLaunch, StartsTheWavelogSynchronizationWhenItIsAutomatic)
     h.restart();
     EXPECT_EQ(h.app().wavelog().status(), u"Please save Wavelog URL, station profile and API key.")
         << "launch ran the first synchronization, which found no connection";
+}
+
+TEST(AppPreferences, TellsWhatLoadingDroppedAndWhetherSavesFail)
+{
+    AppHarness h;
+    EXPECT_EQ(h.app().preferencesStatus(), Bilingual()) << "nothing to say about a clean file";
+    const QString file = h.preferences().file();
+    h.preferences().flush(); // what the launch stored, so nothing overwrites the damage below
+    {
+        QFile damaged(file);
+        ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        damaged.write(R"({"format":"quorvel-preferences","version":1,"values":{"call":{"text":"DL1ABC"},)"
+                      R"("remoteMinutes":{"integer":"seven"}}})");
+    }
+    h.restart();
+    EXPECT_EQ(h.app().controls().call, u"DL1ABC") << "what reads is kept";
+    const Bilingual loaded = h.app().preferencesStatus();
+    EXPECT_TRUE(loaded.en.startsWith(u"Settings: 1 unreadable entry dropped, all others kept.")) << loaded.en.toStdString();
+    EXPECT_TRUE(loaded.de.startsWith(u"Einstellungen: 1 unlesbarer Eintrag verworfen")) << loaded.de.toStdString();
+    EXPECT_TRUE(loaded.en.contains(h.preferences().setAsideFile()));
+
+    // A folder in the file's place: every save fails until it is gone.
+    QFile::remove(file);
+    ASSERT_TRUE(QDir().mkpath(file));
+    h.app().changeReportAge(6);
+    ASSERT_TRUE(waitUntil([&] { return h.app().preferencesStatus().en.startsWith(u"Settings not saved: "); }))
+        << h.app().preferencesStatus().en.toStdString();
+    EXPECT_TRUE(h.app().preferencesStatus().de.startsWith(u"Einstellungen nicht gespeichert: "));
+
+    ASSERT_TRUE(QDir().rmdir(file));
+    h.app().changeReportAge(7);
+    ASSERT_TRUE(waitUntil([&] { return h.app().preferencesStatus() == Bilingual(); })) << "saved again";
+    h.preferences().flush();
+    EXPECT_EQ(Preferences(file).integer("remoteMinutes"), 8) << "report age index 7: eight minutes";
 }

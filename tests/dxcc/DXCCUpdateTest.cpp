@@ -2,6 +2,7 @@
 #include "StoreFixture.h"
 #include "common/UIStrings.h"
 #include "support/EventLoop.h"
+#include "support/FileSizeLimit.h"
 #include "support/TestCertificates.h"
 #include "support/TestHttpsServer.h"
 
@@ -127,6 +128,22 @@ TEST_F(DXCCUpdateTest, FailsInTheInterfaceLanguageWhenTheFileCannotBeWritten)
     UIStrings::setEnglish(true);
     EXPECT_EQ(status, u"Aktualisierung fehlgeschlagen. Vorheriger Datenstand bleibt erhalten."_s);
     EXPECT_EQ(version(), u"VER20240101"_s);
+}
+
+TEST_F(DXCCUpdateTest, AFullDiskFailsTheUpdateAndKeepsThePreviousFile)
+{
+    QByteArray fresh = storeCty(u"VER20990101"_s).toUtf8();
+    fresh += QByteArray(200'000, ' ');
+    m_server.setResponse(kPath, {.body = fresh});
+    store();
+    std::optional<QString> status;
+    {
+        const FileSizeLimit full(64 * 1024);
+        status = update(true);
+    }
+    EXPECT_EQ(status, kFailedEnglish);
+    EXPECT_EQ(version(), u"VER20240101"_s);
+    EXPECT_EQ(readFile(downloadedFile()), m_previous) << "the previous file is whole";
 }
 
 TEST_F(DXCCUpdateTest, DownloadsAtMostOnceADayUnlessForced)

@@ -102,6 +102,7 @@ TEST_F(DailyWorkedLogTest, InsertStoresTheDayAndSortedEntries)
     EXPECT_FALSE(log.contains(u"K1AB", u"20m"));
 
     // A restart on the same day reads the log back from the file.
+    m_prefs.flush();
     Preferences reread(file());
     const DailyWorkedLog again(reread, now + seconds(3600), kPlusTwo);
     EXPECT_EQ(again.entries(), log.entries());
@@ -129,6 +130,7 @@ TEST_F(DailyWorkedLogTest, ALogOfAnEarlierDayIsRemovedAtCreation)
     EXPECT_FALSE(log.contains(u"K1ABC", u"20m"));
     EXPECT_TRUE(log.entries().isEmpty());
     EXPECT_FALSE(m_prefs.contains(DailyWorkedLog::kStorageKey));
+    m_prefs.flush();
     EXPECT_FALSE(Preferences(file()).contains(DailyWorkedLog::kStorageKey)) << "removed from the file too";
 }
 

@@ -7,12 +7,15 @@
 #include "support/TestCertificates.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <signal.h>
 
 using namespace quorvel;
 using namespace quorvel::test;
@@ -88,6 +91,46 @@ TEST_F(ToolRun, ShowsStationsFromRealDatagramsUntilCtrlC)
 
     EXPECT_EQ(interrupt(m_tool), 0);
     EXPECT_EQ(Preferences(preferencesFile()).text("call"), u"DL1ABC") << "Start stored the settings";
+}
+
+TEST_F(ToolRun, ASecondRunOnTheSameFileIsRefusedUntilTheFirstIsGone)
+{
+    startTool({"--feed-host", "127.0.0.1", "--feed-port", "1"});
+    const QStringList second{"run", "--call", "dl1abc", "--port", QString::number(LoopbackSocket::freePort()),
+                             "--preferences", preferencesFile(), "--json", "--feed-host", "127.0.0.1", "--feed-port", "1"};
+    QProcess refused;
+    refused.start(QStringLiteral(QUORVEL_TOOL), second);
+    ASSERT_TRUE(refused.waitForFinished(20000));
+    EXPECT_EQ(refused.exitCode(), 1);
+    const QString error = QString::fromUtf8(refused.readAllStandardError());
+    EXPECT_TRUE(error.contains("is already in use") && error.contains("ist schon in Gebrauch")) << error.toStdString();
+    EXPECT_TRUE(refused.readAllStandardOutput().isEmpty()) << "it never started";
+
+    // A holder that is killed leaves its lock file behind; the next start takes it over.
+    ::kill(pid_t(m_tool.processId()), SIGKILL);
+    ASSERT_TRUE(m_tool.waitForFinished(10000));
+    QProcess next;
+    next.start(QStringLiteral(QUORVEL_TOOL), second);
+    ASSERT_TRUE(next.waitForStarted());
+    const QJsonObject line = waitForJsonLine(next, [](const QJsonObject &l) { return l.contains("local"); });
+    EXPECT_FALSE(line.isEmpty()) << next.readAllStandardError().toStdString();
+    EXPECT_EQ(interrupt(next), 0);
+}
+
+TEST_F(ToolRun, SaysOnceWhatLoadingTheFileDropped)
+{
+    QFile file(preferencesFile());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(R"({"format":"quorvel-preferences","version":1,"values":{"interfaceLanguage":{"text":"en"},)"
+               R"("ctyHost":{"text":"127.0.0.1:1"},"remoteMinutes":{"integer":"seven"}}})");
+    file.close();
+    startTool({"--feed-host", "127.0.0.1", "--feed-port", "1"});
+    EXPECT_EQ(interrupt(m_tool), 0);
+    const QString error = QString::fromUtf8(m_tool.readAllStandardError());
+    EXPECT_EQ(error.count("Settings: 1 unreadable entry dropped, all others kept. The original file is kept as "), 1)
+        << error.toStdString();
+    EXPECT_TRUE(error.contains(preferencesFile() + ".unreadable-")) << error.toStdString();
+    EXPECT_EQ(Preferences(preferencesFile()).text("ctyHost"), u"127.0.0.1:1") << "what read is kept";
 }
 
 TEST_F(ToolRun, MatchesAgainstALiveBroker)

@@ -152,6 +152,7 @@ TEST_F(UDPDailyLogTest, SettingsAreReadAtConstructionAndStoredByConfigure)
         EXPECT_EQ(log.directory(), QString());
         log.configure(true, folder());
     }
+    m_preferences.flush();
     Preferences reread(m_preferences.file());
     EXPECT_TRUE(reread.boolean("udpLogEnabled"));
     EXPECT_EQ(reread.text("udpLogDirectory"), folder());
@@ -160,6 +161,7 @@ TEST_F(UDPDailyLogTest, SettingsAreReadAtConstructionAndStoredByConfigure)
     EXPECT_EQ(log.directory(), folder());
 
     log.configure(false, folder());
+    reread.flush();
     EXPECT_FALSE(Preferences(m_preferences.file()).boolean("udpLogEnabled"));
 
     UDPDailyLog unstored(nullptr);

@@ -5,6 +5,7 @@
 #include "support/EventLoop.h"
 #include "ui/CallingFilterPopover.h"
 #include "ui/CallingHeaderView.h"
+#include "ui/Theme.h"
 
 #include <QCheckBox>
 #include <QAction>
@@ -229,4 +230,24 @@ TEST_F(ControlsTest, TheWindowsCarryTheApplicationIcon)
 {
     EXPECT_FALSE(QApplication::windowIcon().isNull());
     EXPECT_FALSE(QApplication::windowIcon().pixmap(48, 48).isNull());
+}
+
+TEST_F(ControlsTest, AFailedSaveShowsARedLineUntilASaveSucceeds)
+{
+    QLabel *line = main().preferencesLine();
+    EXPECT_TRUE(line->isHidden()) << "nothing to say about a clean file";
+
+    // A folder in the file's place: the save fails.
+    const QString file = h.preferences().file();
+    h.preferences().flush();
+    QFile::remove(file);
+    ASSERT_TRUE(QDir().mkpath(file));
+    app().changeReportAge(2);
+    ASSERT_TRUE(waitUntil([&] { return !line->isHidden(); }));
+    EXPECT_TRUE(line->text().startsWith(u"Einstellungen nicht gespeichert: ")) << line->text().toStdString();
+    EXPECT_EQ(line->palette().color(QPalette::WindowText), Theme::kSystemRed);
+
+    ASSERT_TRUE(QDir().rmdir(file));
+    app().changeReportAge(3);
+    ASSERT_TRUE(waitUntil([&] { return line->isHidden(); })) << "saved again";
 }

@@ -5,6 +5,7 @@
 // With QUORVEL_SCREENSHOT_DIR set, the same session also makes the README's pictures.
 
 #include "common/Preferences.h"
+#include "common/PreferencesLock.h"
 #include "radio/Time.h"
 #include "support/DatagramBuilder.h"
 #include "support/EventLoop.h"
@@ -181,3 +182,25 @@ TEST_P(EndToEndTest, AStationHeardOnBothSidesAppearsInTheRunningProgram)
 }
 
 INSTANTIATE_TEST_SUITE_P(Language, EndToEndTest, ::testing::Values("de", "en"));
+
+TEST(EndToEndLock, TheWindowRefusesAPreferencesFileInUse)
+{
+    QTemporaryDir dir;
+    const QString file = dir.path() + QStringLiteral("/preferences.json");
+    Bilingual refusal;
+    const auto held = PreferencesLock::acquire(file, &refusal); // as a running quorvel-tool run holds it
+    ASSERT_TRUE(held);
+
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("HOME", dir.path());
+    program.setProcessEnvironment(environment);
+    program.start(QUORVEL_BINARY, {"--preferences", file});
+    ASSERT_TRUE(program.waitForFinished(20000));
+    EXPECT_EQ(program.exitCode(), 1);
+    const QString error = QString::fromUtf8(program.readAllStandardError());
+    EXPECT_TRUE(error.contains(QStringLiteral("ist schon in Gebrauch"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("is already in use"))) << error.toStdString();
+    EXPECT_FALSE(QFile::exists(file)) << "it wrote nothing";
+}

@@ -1,13 +1,11 @@
 #include "FlagPicture.h"
 
+#include "common/AtomicFile.h"
 #include "ui/UiLogging.h"
 
 #include <QBuffer>
-#include <QDir>
-#include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
-#include <QSaveFile>
 
 namespace quorvel {
 
@@ -35,11 +33,8 @@ std::optional<FlagPictureError> storeFlagPicture(const QString &source, const QS
     if (!QImageWriter(&buffer, "png").write(image))
         return FlagPictureError::unreadable;
 
-    if (!QDir().mkpath(QFileInfo(target).absolutePath()))
-        return FlagPictureError::unsaved;
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly) || file.write(png) != png.size() || !file.commit()) {
-        qCWarning(lcUi) << "Flag picture not saved:" << target << file.errorString();
+    if (const QString error = writeFileAtomically(target, png); !error.isEmpty()) {
+        qCWarning(lcUi) << "Flag picture not saved:" << target << error;
         return FlagPictureError::unsaved;
     }
     return std::nullopt;
