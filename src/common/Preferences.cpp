@@ -210,8 +210,10 @@ void Preferences::load()
                             .arg(decoded.problem, displayPath(aside))};
     } else {
         const bool one = decoded.dropped == 1;
-        const QString droppedDe = one ? QStringLiteral("1 unlesbarer Eintrag") : QStringLiteral("%1 unlesbare Einträge").arg(decoded.dropped);
-        const QString droppedEn = one ? QStringLiteral("1 unreadable entry") : QStringLiteral("%1 unreadable entries").arg(decoded.dropped);
+        const QString droppedDe = one ? QStringLiteral("1 unlesbarer Eintrag")
+                                      : QStringLiteral("%1 unlesbare Einträge").arg(decoded.dropped);
+        const QString droppedEn = one ? QStringLiteral("1 unreadable entry")
+                                      : QStringLiteral("%1 unreadable entries").arg(decoded.dropped);
         m_loadNotice = {QStringLiteral("Einstellungen: %1 verworfen, alle anderen übernommen. Die ursprüngliche Datei "
                                        "bleibt als %2 erhalten.")
                             .arg(droppedDe, displayPath(aside)),

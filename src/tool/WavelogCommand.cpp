@@ -6,6 +6,7 @@
 #include "app/AppEnvironment.h"
 #include "common/Clock.h"
 #include "common/Preferences.h"
+#include "common/PreferencesLock.h"
 #include "common/UIStrings.h"
 #include "dxcc/DXCCStore.h"
 #include "dxcc/KeychainKeyStore.h"
@@ -50,7 +51,17 @@ int runWavelog(const QStringList &args)
         }
     }
 
-    Preferences preferences(parser.isSet("preferences") ? parser.value("preferences") : Preferences::standardFile());
+    const QString preferencesFile =
+        parser.isSet("preferences") ? parser.value("preferences") : Preferences::standardFile();
+    // A window or a run on the same file would write its values over the worked and confirmed sets.
+    Bilingual refusal;
+    const auto lock = PreferencesLock::acquire(preferencesFile, &refusal);
+    if (!lock) {
+        printError(refusal.de);
+        printError(refusal.en);
+        return 1;
+    }
+    Preferences preferences(preferencesFile);
     UIStrings::attach(&preferences);
     AppEnvironment environment = AppEnvironment::fromPreferences(preferences);
     environment.extraAuthorities += parser.values("ca");

@@ -1,4 +1,5 @@
 #include "ToolRunner.h"
+#include "common/PreferencesLock.h"
 #include "support/SecretService.h"
 #include "support/TestCertificates.h"
 #include "support/WavelogDouble.h"
@@ -104,6 +105,19 @@ TEST_F(ToolWavelog, FailsWithTheMessageOfWhatIsWrong)
     EXPECT_EQ(refused.jsonLines().last(),
               (QJsonObject{{"total", 0}, {"newWorked", 0}, {"newConfirmations", 0}, {"cursor", 0}}));
     EXPECT_FALSE(m_outputs.contains(kKey));
+}
+
+TEST_F(ToolWavelog, LeavesAPreferencesFileAloneThatAnotherProgramUses)
+{
+    quorvel::Bilingual refusal;
+    const auto held = quorvel::PreferencesLock::acquire(m_dir.path() + u"/preferences.json"_s, &refusal);
+    ASSERT_TRUE(held) << refusal.en.toStdString();
+    const ToolResult result = wavelog({u"--profiles"_s, u"1"_s, u"--key-stdin"_s}, kKey);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(result.err.contains("is already in use") && result.err.contains("ist schon in Gebrauch"))
+        << result.err.toStdString();
+    EXPECT_TRUE(result.out.isEmpty()) << "nothing was synchronized";
+    EXPECT_FALSE(QFile::exists(m_dir.path() + u"/preferences.json"_s));
 }
 
 TEST_F(ToolWavelog, WithoutAWorkingKeychainTheKeyIsNotSavedAnywhere)
