@@ -253,6 +253,20 @@ const DXEntity *DXCCStore::entityWithPrefix(QStringView prefix) const
     return it == m_entityByPrefix.end() ? nullptr : &m_entities[it->second];
 }
 
+const DXEntity *DXCCStore::entityOf(const CTYEntry &entry) const
+{
+    // Entries lie side by side in the database, so consecutive ones take consecutive slots.
+    EntityOfEntry &slot = m_entityOfEntry[(quintptr(&entry) / sizeof(CTYEntry)) % m_entityOfEntry.size()];
+    if (slot.entry != &entry)
+        slot = {&entry, entityWithPrefix(entry.prefix)};
+    return slot.entity;
+}
+
+void DXCCStore::forgetEntityOfEntries()
+{
+    m_entityOfEntry.fill({});
+}
+
 DXCCStore::Resolution DXCCStore::resolution(QStringView call) const
 {
     if (!m_overrides.isEmpty()) {
@@ -264,7 +278,7 @@ DXCCStore::Resolution DXCCStore::resolution(QStringView call) const
     }
     if (m_database) {
         if (const CTYEntry *entry = m_database->find(call))
-            return {entityWithPrefix(entry->prefix), &entry->continent};
+            return {entityOf(*entry), &entry->continent};
     }
     return {};
 }
@@ -413,6 +427,7 @@ void DXCCStore::finishUpdate(std::optional<CTYDatabase> database, const std::fun
         return;
     }
     m_database = std::move(database);
+    forgetEntityOfEntries();
     m_preferences.setDate(kUpdatedKey, m_clock.now());
     qCInfo(lcDxcc) << "Country file" << m_database->version() << "installed";
     if (onChange)

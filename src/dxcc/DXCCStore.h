@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <functional>
 #include <optional>
 
@@ -141,6 +142,8 @@ private:
     Resolution resolution(QStringView call) const;
     const DXEntity *entityWithId(qint64 id) const;
     const DXEntity *entityWithPrefix(QStringView prefix) const;
+    const DXEntity *entityOf(const CTYEntry &entry) const;
+    void forgetEntityOfEntries();
     void indexConfirmed();
     // sameAsAbsent: the values are what a start reads when the key is missing, so a missing key stays so.
     void writeTexts(const QString &key, const QStringList &sorted, bool sameAsAbsent);
@@ -157,6 +160,13 @@ private:
     QHash<qint64, qsizetype> m_entityById;
     TextMap<qsizetype> m_entityByPrefix;
     std::optional<CTYDatabase> m_database;
+    // The entity each entry of the database joins with, remembered by the entry's address: a
+    // database has a few hundred distinct entries, and every look-up ends at one of them.
+    struct EntityOfEntry {
+        const CTYEntry *entry = nullptr;
+        const DXEntity *entity = nullptr;
+    };
+    mutable std::array<EntityOfEntry, 1024> m_entityOfEntry{};
     TextSet m_worked;
     TextSet m_confirmedLocators;
     TextSet m_confirmed;
