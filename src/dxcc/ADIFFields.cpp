@@ -25,14 +25,6 @@ ADIFFieldFilter::ADIFFieldFilter(std::initializer_list<QLatin1StringView> upperN
     }
 }
 
-quint32 ADIFFieldFilter::key(QByteArrayView name)
-{
-    if (name.isEmpty() || name.size() > 0xFF)
-        return 0;
-    return quint32(name.size()) | quint32(quint8(asciiUpper(name.front()))) << 8
-         | quint32(quint8(asciiUpper(name.back()))) << 16;
-}
-
 int ADIFFieldFilter::indexOf(QByteArrayView name, bool ascii) const
 {
     if (!ascii) {

@@ -27,7 +27,13 @@ public:
     int indexOf(QByteArrayView name, bool ascii) const;
 
 private:
-    static quint32 key(QByteArrayView name);
+    static quint32 key(QByteArrayView name)
+    {
+        if (name.isEmpty() || name.size() > 0xFF)
+            return 0;
+        const auto upper = [](char c) { return quint32(quint8(c >= 'a' && c <= 'z' ? c - 32 : c)); };
+        return quint32(name.size()) | upper(name.front()) << 8 | upper(name.back()) << 16;
+    }
 
     std::array<QLatin1StringView, kMaxNames> m_names{};
     // Length, first and last letter of each name: most other names differ there already.

@@ -96,7 +96,7 @@ quint64 zeroBytes(quint64 word)
 
 // The position of the first ":" or ">" from p (size when there is none), and whether the bytes
 // before it are all ASCII. Tag names are read eight bytes at a time.
-qsizetype scanName(const char *bytes, qsizetype size, qsizetype p, bool &ascii)
+inline qsizetype scanName(const char *bytes, qsizetype size, qsizetype p, bool &ascii)
 {
     quint64 high = 0;
     while (size - p >= 8) {
@@ -150,7 +150,8 @@ Parsed<qsizetype> walk(QByteArrayView utf8, Sink &sink)
         const QByteArrayView name(bytes + tagBegin, p - tagBegin);
         const bool hasColon = bytes[p] == ':';
 
-        const TagKind kind = classify(name, asciiName);
+        // Only a name of three ASCII letters, or one outside ASCII, can be EOH or EOR.
+        const TagKind kind = asciiName && name.size() != 3 ? TagKind::Field : classify(name, asciiName);
         if (kind != TagKind::Field) {
             const qsizetype end = hasColon ? tagEndFrom(p) : p;
             if (end < 0)
