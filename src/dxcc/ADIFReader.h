@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ADIFFields.h"
 #include "ADIFRecord.h"
 #include "wsjtx/ParseError.h"
 
@@ -24,5 +25,10 @@ namespace quorvel {
 using ADIFReceive = std::function<void(const ADIFRecord &)>;
 Parsed<qsizetype> readADIFRecords(QByteArrayView utf8, const ADIFReceive &receive);
 Parsed<qsizetype> readADIFRecords(QStringView text, const ADIFReceive &receive);
+
+// The same walk that keeps only the fields of filter: for reading a whole log, where the fields
+// nobody asks for are most of the bytes. Records, errors and values are those of the full reader.
+using ADIFFieldsReceive = std::function<void(const ADIFFields &)>;
+Parsed<qsizetype> readADIFRecords(QByteArrayView utf8, const ADIFFieldFilter &filter, const ADIFFieldsReceive &receive);
 
 } // namespace quorvel

@@ -2,43 +2,13 @@
 
 #include "radio/TextRules.h"
 
-#include <algorithm>
-
 namespace quorvel {
 
 namespace {
 
-bool isAscii(QByteArrayView bytes)
-{
-    for (char c : bytes)
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return false;
-    return true;
-}
-
-bool isAsciiWhiteSpace(char c)
-{
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
 char asciiUpper(char c)
 {
     return c >= 'a' && c <= 'z' ? char(c - 32) : c;
-}
-
-// For ASCII text the Unicode white space is exactly the ASCII one.
-QByteArrayView trimmedAscii(QByteArrayView raw)
-{
-    while (!raw.isEmpty() && isAsciiWhiteSpace(raw.front()))
-        raw = raw.sliced(1);
-    while (!raw.isEmpty() && isAsciiWhiteSpace(raw.back()))
-        raw.chop(1);
-    return raw;
-}
-
-QString decodedUpper(QByteArrayView bytes)
-{
-    return upperCased(trimmedView(decodeUtf8(bytes)));
 }
 
 } // namespace
@@ -92,35 +62,13 @@ std::optional<QStringView> ADIFRecord::value(QStringView name, ValueBuffer &buff
     const Field *field = findField(name);
     if (!field)
         return std::nullopt;
-    QByteArrayView raw = m_document.sliced(field->valueBegin, field->valueLength);
-    if (!isAscii(raw)) {
-        const QString decoded = fieldValue(*field);
-        buffer.resize(decoded.size());
-        std::copy_n(reinterpret_cast<const char16_t *>(decoded.utf16()), decoded.size(), buffer.data());
-        return QStringView(buffer.constData(), buffer.size());
-    }
-    raw = trimmedAscii(raw);
-    buffer.resize(raw.size());
-    for (qsizetype i = 0; i < raw.size(); ++i)
-        buffer[i] = char16_t(asciiUpper(raw[i]));
-    return QStringView(buffer.constData(), buffer.size());
+    return adifValue(m_document.sliced(field->valueBegin, field->valueLength), buffer);
 }
 
 bool ADIFRecord::hasValue(QStringView name, QStringView expected) const
 {
     const Field *field = findField(name);
-    if (!field)
-        return false;
-    QByteArrayView raw = m_document.sliced(field->valueBegin, field->valueLength);
-    if (!isAscii(raw))
-        return fieldValue(*field) == expected;
-    raw = trimmedAscii(raw);
-    if (raw.size() != expected.size())
-        return false;
-    for (qsizetype i = 0; i < raw.size(); ++i)
-        if (char16_t(asciiUpper(raw[i])) != expected[i].unicode())
-            return false;
-    return true;
+    return field && adifValueEquals(m_document.sliced(field->valueBegin, field->valueLength), expected);
 }
 
 QString ADIFRecord::fieldName(const Field &field) const
@@ -130,15 +78,7 @@ QString ADIFRecord::fieldName(const Field &field) const
 
 QString ADIFRecord::fieldValue(const Field &field) const
 {
-    QByteArrayView raw = m_document.sliced(field.valueBegin, field.valueLength);
-    if (!isAscii(raw))
-        return decodedUpper(raw);
-    raw = trimmedAscii(raw);
-    QString value(raw.size(), Qt::Uninitialized);
-    QChar *out = value.data();
-    for (qsizetype i = 0; i < raw.size(); ++i)
-        out[i] = QChar(char16_t(asciiUpper(raw[i])));
-    return value;
+    return adifValue(m_document.sliced(field.valueBegin, field.valueLength));
 }
 
 QMap<QString, QString> ADIFRecord::fields() const

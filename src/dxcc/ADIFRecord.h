@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ADIFValue.h"
+
 #include <QByteArrayView>
 #include <QMap>
 #include <QString>
@@ -22,7 +24,7 @@ public:
     std::optional<QString> value(QStringView name) const;
     // The same value written into buffer, which a reader of many records reuses: no allocation
     // for the short ASCII values of a log. The view refers to buffer.
-    using ValueBuffer = QVarLengthArray<char16_t, 64>;
+    using ValueBuffer = ADIFValueBuffer;
     std::optional<QStringView> value(QStringView name, ValueBuffer &buffer) const;
     bool contains(QStringView name) const { return findField(name) != nullptr; }
     // Whether the field is there and its value (as value() gives it) is expected, without

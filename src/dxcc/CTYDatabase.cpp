@@ -178,20 +178,44 @@ std::optional<CTYEntry> CTYDatabase::lookup(QStringView call) const
 
 const CTYEntry *CTYDatabase::find(QStringView call) const
 {
-    // Calls are ASCII nearly always: upper-case them on the stack instead of allocating.
-    QVarLengthArray<char16_t, 48> ascii(call.size());
-    for (qsizetype i = 0; i < call.size(); ++i) {
-        const char16_t c = call[i].unicode();
-        if (c >= 0x80) {
-            const QString upper = upperCased(call);
-            return findNormalised(upper);
+    // Calls are short ASCII nearly always: upper-case them on the stack instead of allocating,
+    // noting on the way whether a "/" makes a compound call. The loop has no branch per
+    // character; anything outside ASCII is sent to the general path afterwards.
+    constexpr qsizetype kOnStack = 48;
+    const qsizetype n = call.size();
+    char16_t upper[kOnStack];
+    char16_t seen = 0;
+    bool hasSlash = false;
+    bool hasNul = false;
+    if (n <= kOnStack) {
+        const char16_t *in = reinterpret_cast<const char16_t *>(call.utf16());
+        for (qsizetype i = 0; i < n; ++i) {
+            const char16_t c = in[i];
+            seen |= c;
+            upper[i] = char16_t(c - (char16_t(c - u'a') < 26 ? 32 : 0));
+            hasSlash |= c == u'/';
+            hasNul |= c == 0;
         }
-        ascii[i] = c >= u'a' && c <= u'z' ? char16_t(c - 32) : c;
     }
-    return findNormalised(QStringView(ascii.data(), ascii.size()));
+    if (n > kOnStack || seen >= 0x80) {
+        const QString decoded = upperCased(call);
+        return findNormalised(decoded, decoded.contains(u'/'));
+    }
+    // The first eight characters packed as CTYTable packs keys, for the table probes.
+    quint64 head = 0;
+    if (!hasNul) {
+        for (qsizetype i = std::min<qsizetype>(n, 8) - 1; i >= 0; --i)
+            head = head << 8 | upper[i];
+    }
+    return findNormalised(QStringView(upper, n), hasSlash, head);
 }
 
-const CTYEntry *CTYDatabase::findNormalised(QStringView upper) const
+quint64 CTYDatabase::packedHead(QStringView text)
+{
+    return CTYTable::pack(text.first(std::min<qsizetype>(text.size(), 8)));
+}
+
+const CTYEntry *CTYDatabase::findNormalised(QStringView upper, bool hasSlash, quint64 head) const
 {
     // Decoded messages show hashed calls as <CALL>.
     const auto isWrapping = [](QChar c) { return c == u'<' || c == u'>' || c == u' '; };
@@ -202,11 +226,12 @@ const CTYEntry *CTYDatabase::findNormalised(QStringView upper) const
     while (end > begin && isWrapping(upper[end - 1]))
         --end;
     const QStringView call = upper.sliced(begin, end - begin);
-
-    if (const CTYEntry *entry = m_exact.find(call))
+    if (head == 0 || call.size() != upper.size())
+        head = packedHead(call);
+    if (const CTYEntry *entry = m_exact.find(call, call.size() <= 8 ? head : 0))
         return entry;
-    if (!call.contains(u'/'))
-        return longestPrefix(call);
+    if (!hasSlash)
+        return longestPrefix(call, head);
 
     QVarLengthArray<QStringView, 8> parts;
     qsizetype partStart = 0;
@@ -246,8 +271,16 @@ const CTYEntry *CTYDatabase::findNormalised(QStringView upper) const
     return nullptr;
 }
 
-const CTYEntry *CTYDatabase::longestPrefix(QStringView text) const
+const CTYEntry *CTYDatabase::longestPrefix(QStringView text, quint64 head) const
 {
+    // Every prefix of up to eight characters packs to the lowest bytes of head.
+    const auto packedPrefix = [&](qsizetype k) {
+        if (k > 8)
+            return quint64(0);
+        if (head != 0)
+            return k == 8 ? head : head & ((quint64(1) << (8 * k)) - 1);
+        return CTYTable::pack(text.first(k));
+    };
     const qsizetype longest = std::min(text.size(), m_longestPrefix);
     if (longest >= 2) {
         const quint32 lengths = m_prefixLengths[pairClass(text)];
@@ -255,12 +288,12 @@ const CTYEntry *CTYDatabase::longestPrefix(QStringView text) const
             const bool present = k < 31 ? (lengths >> k & 1) : (lengths & kLongPrefixes);
             if (!present)
                 continue;
-            if (const CTYEntry *entry = m_prefixes.find(text.first(k)))
+            if (const CTYEntry *entry = m_prefixes.find(text.first(k), packedPrefix(k)))
                 return entry;
         }
     }
     if (longest >= 1 && m_oneCharPrefix[charClass(text[0])])
-        return m_prefixes.find(text.first(1));
+        return m_prefixes.find(text.first(1), packedPrefix(1));
     return nullptr;
 }
 

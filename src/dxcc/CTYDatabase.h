@@ -73,8 +73,13 @@ private:
     void addRecord(const std::array<QStringView, 8> &header, QStringView aliases);
 
     void buildPrefixFilter();
-    const CTYEntry *longestPrefix(QStringView text) const;
-    const CTYEntry *findNormalised(QStringView call) const;
+    // head: CTYTable::pack of the first eight characters of text, when text has eight or
+    // fewer characters, or more of which the first eight pack; 0 otherwise.
+    const CTYEntry *longestPrefix(QStringView text, quint64 head) const;
+    const CTYEntry *longestPrefix(QStringView text) const { return longestPrefix(text, packedHead(text)); }
+    // call: upper-cased; head: packedHead(call) when known, or 0 to have it computed here.
+    const CTYEntry *findNormalised(QStringView call, bool hasSlash, quint64 head = 0) const;
+    static quint64 packedHead(QStringView text);
 
     CTYTable m_exact;
     CTYTable m_prefixes;

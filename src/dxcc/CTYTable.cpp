@@ -4,11 +4,7 @@
 
 namespace quorvel {
 
-namespace {
-
-// Up to eight ASCII characters (never NUL) as one number, the first in the lowest byte; two
-// keys that pack are equal exactly when their numbers are.
-quint64 packed(QStringView key)
+quint64 CTYTable::pack(QStringView key)
 {
     if (key.size() > 8)
         return 0;
@@ -22,12 +18,19 @@ quint64 packed(QStringView key)
     return number;
 }
 
-} // namespace
-
-CTYTable::Probe CTYTable::probe(QStringView key)
+CTYTable::Probe CTYTable::probe(QStringView key, quint64 packedKey) const
 {
-    // Seeded per process, so a crafted file cannot pile its keys into one chain.
-    return {key, quint32(qHash(key, QHashSeed::globalSeed())), packed(key)};
+    if (packedKey == 0)
+        return {key, quint32(qHash(key, m_seed)), 0};
+    // Nearly every call and prefix packs: a seeded 64-bit mix (the MurmurHash3 finaliser) of its
+    // number spreads it as well as hashing its characters would, in a few instructions.
+    quint64 x = packedKey ^ m_seed;
+    x ^= x >> 33;
+    x *= 0xff51afd7ed558ccdull;
+    x ^= x >> 33;
+    x *= 0xc4ceb9fe1a85ec53ull;
+    x ^= x >> 33;
+    return {key, quint32(x), packedKey};
 }
 
 std::size_t CTYTable::slotOf(const Probe &probe) const
@@ -45,11 +48,11 @@ std::size_t CTYTable::slotOf(const Probe &probe) const
     }
 }
 
-const CTYEntry *CTYTable::find(QStringView key) const
+const CTYEntry *CTYTable::find(QStringView key, quint64 packedKey) const
 {
     if (m_slots.empty())
         return nullptr;
-    const Probe p = probe(key);
+    const Probe p = probe(key, packedKey);
     if (!mayContain(p.hash))
         return nullptr;
     const Slot &slot = m_slots[slotOf(p)];
@@ -97,7 +100,7 @@ void CTYTable::insertOrAssign(QStringView key, quint32 entryNumber)
     // At most 70 % of the slots in use keeps the probe sequences short.
     if (std::size_t(m_count + 1) * 10 > m_slots.size() * 7)
         grow();
-    const Probe p = probe(key);
+    const Probe p = probe(key, pack(key));
     Slot &slot = m_slots[slotOf(p)];
     if (slot.entry == kEmpty) {
         slot = {p.packed, p.hash, quint32(m_keys.size()), quint32(key.size()), entryNumber};

@@ -23,7 +23,9 @@ struct CTYEntry final {
 // one slot of an open-addressing table. Owned by CTYDatabase.
 class CTYTable final {
 public:
-    const CTYEntry *find(QStringView key) const;
+    const CTYEntry *find(QStringView key) const { return find(key, pack(key)); }
+    // The same for a caller that packed the key already: packedKey is pack(key).
+    const CTYEntry *find(QStringView key, quint64 packedKey) const;
     bool contains(QStringView key) const { return find(key) != nullptr; }
     qsizetype size() const { return m_count; }
 
@@ -40,6 +42,11 @@ public:
     // that entry, replacing an earlier entry of the same key.
     quint32 entryNumber(const CTYEntry &entry);
     void insertOrAssign(QStringView key, quint32 entryNumber);
+
+    // A key of up to eight ASCII characters (never NUL) as one number, the first character in
+    // the lowest byte, so the key's first k characters are its lowest k bytes; 0 for any other
+    // key. Two keys that pack are equal exactly when their numbers are.
+    static quint64 pack(QStringView key);
 
 private:
     static constexpr quint32 kEmpty = 0xFFFFFFFF;
@@ -58,7 +65,7 @@ private:
         quint64 packed;
     };
 
-    static Probe probe(QStringView key);
+    Probe probe(QStringView key, quint64 packedKey) const;
     std::size_t slotOf(const Probe &probe) const;
     bool mayContain(quint32 hash) const;
     void remember(quint32 hash);
@@ -72,6 +79,8 @@ private:
     std::vector<CTYEntry> m_entries;
     QHash<QString, quint32> m_entryNumbers; // prefix + "|" + continent → its number
     qsizetype m_count = 0;
+    // Seeded per process, so a crafted file cannot pile its keys into one chain.
+    quint64 m_seed = QHashSeed::globalSeed();
 };
 
 } // namespace quorvel

@@ -17,10 +17,13 @@
 #include <QLocale>
 #include <QPointer>
 #include <QStringBuilder>
+#include <QtEndian>
 #include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <vector>
 
 namespace quorvel {
@@ -49,52 +52,10 @@ QSet<QString> setOf(const std::optional<QStringList> &texts)
     return texts ? QSet<QString>(texts->begin(), texts->end()) : QSet<QString>();
 }
 
-bool lessInUtf16(const QString &a, const QString &b)
-{
-    return std::lexicographical_compare(a.constData(), a.constData() + a.size(), b.constData(), b.constData() + b.size(),
-                                        [](QChar x, QChar y) { return x.unicode() < y.unicode(); });
-}
-
-// Ascending in QString's order (UTF-16 code units). A log's worth of calls is sorted by their
-// first eight units packed into two numbers, which settles nearly every comparison without
-// touching the texts again.
+// Ascending in QString's order (UTF-16 code units), for the few enabled bands.
 QStringList sorted(const QSet<QString> &values)
 {
-    struct Item {
-        quint64 head;
-        quint64 next;
-        const QString *text;
-    };
-    const auto pack = [](const QString &text, qsizetype from) {
-        quint64 packed = 0;
-        for (qsizetype i = from; i < from + 4; ++i)
-            packed = packed << 16 | (i < text.size() ? text[i].unicode() : 0);
-        return packed;
-    };
-    std::vector<Item> items;
-    items.reserve(std::size_t(values.size()));
-    for (const QString &value : values)
-        items.push_back({pack(value, 0), pack(value, 4), &value});
-    std::sort(items.begin(), items.end(), [](const Item &a, const Item &b) {
-        if (a.head != b.head)
-            return a.head < b.head;
-        if (a.next != b.next)
-            return a.next < b.next;
-        return lessInUtf16(*a.text, *b.text);
-    });
-    QStringList list;
-    list.reserve(values.size());
-    for (const Item &item : items)
-        list.append(*item.text);
-    return list;
-}
-
-// target ∪= more, inserting the smaller set into the larger one.
-void merge(QSet<QString> &target, QSet<QString> &&more)
-{
-    if (more.size() > target.size())
-        std::swap(target, more);
-    target.unite(more);
+    return TextSet(QStringList(values.begin(), values.end())).sorted();
 }
 
 // The entity id of a confirmation element exactly as "needed" compares it: the decimal text
@@ -140,9 +101,9 @@ DXCCStore::DXCCStore(Preferences &preferences, WebTransport &transport, QString 
     : QObject(parent), m_preferences(preferences), m_transport(transport), m_clock(clock),
       m_directory(std::move(directory)), m_ctyHost(std::move(ctyHost))
 {
-    m_worked = setOf(m_preferences.texts(kWorkedKey));
-    m_confirmedLocators = setOf(m_preferences.texts(kLocatorsKey));
-    m_confirmed = setOf(m_preferences.texts(kConfirmedKey));
+    m_worked = TextSet(m_preferences.texts(kWorkedKey).value_or(QStringList()));
+    m_confirmedLocators = TextSet(m_preferences.texts(kLocatorsKey).value_or(QStringList()));
+    m_confirmed = TextSet(m_preferences.texts(kConfirmedKey).value_or(QStringList()));
     const auto bands = m_preferences.texts(kBandsKey);
     m_enabledBands = setOf(bands ? bands : defaultEnabledBands());
     if (const auto overrides = m_preferences.dictionary(kOverridesKey)) {
@@ -254,11 +215,10 @@ void DXCCStore::save()
 {
     // One save of the preferences file for all the keys.
     const Preferences::Batch batch(m_preferences);
-    static const QSet<QString> none;
     static const QSet<QString> defaultBands = setOf(defaultEnabledBands());
-    writeTexts(kLocatorsKey, m_confirmedLocators, none);
-    writeTexts(kConfirmedKey, m_confirmed, none);
-    writeTexts(kBandsKey, m_enabledBands, defaultBands);
+    writeTexts(kLocatorsKey, m_confirmedLocators.sorted(), m_confirmedLocators.isEmpty());
+    writeTexts(kConfirmedKey, m_confirmed.sorted(), m_confirmed.isEmpty());
+    writeTexts(kBandsKey, sorted(m_enabledBands), m_enabledBands == defaultBands);
     QVariantMap overrides;
     for (auto it = m_overrides.begin(); it != m_overrides.end(); ++it)
         overrides.insert(it.key(), QVariant(it.value()));
@@ -266,19 +226,19 @@ void DXCCStore::save()
                            || (overrides.isEmpty() && !m_preferences.contains(kOverridesKey));
     if (!sameAsStored)
         m_preferences.setDictionary(kOverridesKey, overrides);
-    writeTexts(kWorkedKey, m_worked, none);
+    writeTexts(kWorkedKey, m_worked.sorted(), m_worked.isEmpty());
     if (onChange)
         onChange();
 }
 
-void DXCCStore::writeTexts(const QString &key, const QSet<QString> &values, const QSet<QString> &whenAbsent)
+void DXCCStore::writeTexts(const QString &key, const QStringList &sorted, bool sameAsAbsent)
 {
-    // Skip writes that would not change what the next start reads.
-    if (!m_preferences.contains(key) && values == whenAbsent)
+    // Skip writes that would not change what the next start reads. A list the preferences got
+    // from here before is the same list (shared), and compares equal at once.
+    if (!m_preferences.contains(key) && sameAsAbsent)
         return;
-    const QStringList list = sorted(values);
-    if (m_preferences.texts(key) != list)
-        m_preferences.setTexts(key, list);
+    if (m_preferences.texts(key) != sorted)
+        m_preferences.setTexts(key, sorted);
 }
 
 const DXEntity *DXCCStore::entityWithId(qint64 id) const
@@ -293,6 +253,20 @@ const DXEntity *DXCCStore::entityWithPrefix(QStringView prefix) const
     return it == m_entityByPrefix.end() ? nullptr : &m_entities[it->second];
 }
 
+const DXEntity *DXCCStore::entityOf(const CTYEntry &entry) const
+{
+    // Entries lie side by side in the database, so consecutive ones take consecutive slots.
+    EntityOfEntry &slot = m_entityOfEntry[(quintptr(&entry) / sizeof(CTYEntry)) % m_entityOfEntry.size()];
+    if (slot.entry != &entry)
+        slot = {&entry, entityWithPrefix(entry.prefix)};
+    return slot.entity;
+}
+
+void DXCCStore::forgetEntityOfEntries()
+{
+    m_entityOfEntry.fill({});
+}
+
 DXCCStore::Resolution DXCCStore::resolution(QStringView call) const
 {
     if (!m_overrides.isEmpty()) {
@@ -304,7 +278,7 @@ DXCCStore::Resolution DXCCStore::resolution(QStringView call) const
     }
     if (m_database) {
         if (const CTYEntry *entry = m_database->find(call))
-            return {entityWithPrefix(entry->prefix), &entry->continent};
+            return {entityOf(*entry), &entry->continent};
     }
     return {};
 }
@@ -453,6 +427,7 @@ void DXCCStore::finishUpdate(std::optional<CTYDatabase> database, const std::fun
         return;
     }
     m_database = std::move(database);
+    forgetEntityOfEntries();
     m_preferences.setDate(kUpdatedKey, m_clock.now());
     qCInfo(lcDxcc) << "Country file" << m_database->version() << "installed";
     if (onChange)
@@ -484,38 +459,97 @@ QSet<qint64> DXCCStore::entityIDs() const
     return ids;
 }
 
+namespace {
+
+// The fields an import reads, by their index in the filter.
+struct ImportField {
+    enum : int { Call, Band, LotwReceived, QslReceived, GridSquare, Dxcc, LotwDxcc };
+};
+
+const ADIFFieldFilter &importFilter()
+{
+    static const ADIFFieldFilter filter{QLatin1StringView("CALL"),          QLatin1StringView("BAND"),
+                                        QLatin1StringView("LOTW_QSL_RCVD"), QLatin1StringView("QSL_RCVD"),
+                                        QLatin1StringView("GRIDSQUARE"),    QLatin1StringView("DXCC"),
+                                        QLatin1StringView("APP_LOTW_DXCC")};
+    return filter;
+}
+
+// A worked element, "CALL|band", as its bytes padded with zeros: ordered as the texts are, and a
+// logbook of them is sorted and made distinct before a single text is built. A call has at most
+// 24 characters and a band 6, so every element fits.
+struct WorkedKey {
+    quint64 head; // the first eight bytes, big-endian: settles nearly every comparison
+    std::array<char, 32> text;
+
+    friend bool operator<(const WorkedKey &a, const WorkedKey &b)
+    {
+        return a.head != b.head ? a.head < b.head : std::memcmp(a.text.data(), b.text.data(), a.text.size()) < 0;
+    }
+    friend bool operator==(const WorkedKey &a, const WorkedKey &b) { return a.text == b.text; }
+};
+
+// call: upper-case ASCII that passed validCall.
+WorkedKey workedKey(QStringView call, qsizetype bandIndex)
+{
+    static const auto bandNames = [] {
+        std::array<QByteArray, 32> names;
+        for (qsizetype b = 0; b < DXCCStore::bands().size(); ++b)
+            names[std::size_t(b)] = DXCCStore::bands()[b].toLatin1();
+        return names;
+    }();
+    WorkedKey key{0, {}};
+    char *out = key.text.data();
+    for (const QChar c : call)
+        *out++ = char(c.unicode());
+    *out++ = '|';
+    const QByteArray &band = bandNames[std::size_t(bandIndex)];
+    std::memcpy(out, band.constData(), std::size_t(band.size()));
+    key.head = qFromBigEndian<quint64>(key.text.data());
+    return key;
+}
+
+template <class T>
+void makeDistinct(std::vector<T> &keys)
+{
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+}
+
+} // namespace
+
 Parsed<ADIFImport> DXCCStore::collectADIF(QByteArrayView utf8, const QSet<qint64> &entityIDs)
 {
-    // Confirmations and squares are few distinct values met again and again: they are gathered
-    // as numbers and become texts once, at the end.
-    ADIFImport import;
-    import.worked.reserve(utf8.size() / 512); // logs run at a few hundred bytes a QSO
+    // Every set is gathered as compact keys and becomes texts once, at the end: worked elements
+    // are nearly all distinct, confirmations and squares few values met again and again.
+    std::vector<WorkedKey> workedKeys;
+    workedKeys.reserve(std::size_t(utf8.size() / 256)); // logs run at a few hundred bytes a QSO
     std::vector<quint64> confirmedKeys; // entity id × 32 + index in bands()
     std::vector<quint32> squareKeys;    // the four characters of a square, one byte each
-    ADIFRecord::ValueBuffer band, call, grid, number;
-    const auto read = readADIFRecords(utf8, [&](const ADIFRecord &record) {
-        const std::optional<QStringView> bandValue = record.value(u"BAND", band);
+    ADIFImportCounts counts;
+    ADIFValueBuffer band, call, grid, number;
+    const auto read = readADIFRecords(utf8, importFilter(), [&](const ADIFFields &record) {
+        const std::optional<QStringView> bandValue = record.value(ImportField::Band, band);
         const qsizetype bandIndex = bandValue ? knownBandIndex(*bandValue) : -1;
         if (bandIndex >= 0) {
-            const std::optional<QStringView> callValue = record.value(u"CALL", call);
+            const std::optional<QStringView> callValue = record.value(ImportField::Call, call);
             if (callValue && validCall(*callValue))
-                import.worked.insert(*callValue % u'|' % bands()[bandIndex]);
+                workedKeys.push_back(workedKey(*callValue, bandIndex));
         }
 
-        if (!record.hasValue(u"LOTW_QSL_RCVD", u"Y") && !record.hasValue(u"QSL_RCVD", u"Y"))
+        if (!record.hasValue(ImportField::LotwReceived, u"Y") && !record.hasValue(ImportField::QslReceived, u"Y"))
             return;
-        if (const auto locator = Maidenhead::parse(record.value(u"GRIDSQUARE", grid).value_or(QStringView()))) {
-            const QString square = locator->square();
+        if (const auto locator = Maidenhead::parse(record.value(ImportField::GridSquare, grid).value_or(QStringView()))) {
             quint32 key = 0;
-            for (const QChar c : square)
+            for (const QChar c : QStringView(locator->code()).first(4))
                 key = key << 8 | quint8(c.unicode());
             squareKeys.push_back(key);
         }
 
         // An empty DXCC field still wins over APP_LOTW_DXCC.
-        std::optional<QStringView> entityNumber = record.value(u"DXCC", number);
+        std::optional<QStringView> entityNumber = record.value(ImportField::Dxcc, number);
         if (!entityNumber)
-            entityNumber = record.value(u"APP_LOTW_DXCC", number);
+            entityNumber = record.value(ImportField::LotwDxcc, number);
         if (!entityNumber || bandIndex < 0)
             return;
         const auto id = parseUnsigned(*entityNumber, quint64(std::numeric_limits<qint64>::max()));
@@ -523,39 +557,40 @@ Parsed<ADIFImport> DXCCStore::collectADIF(QByteArrayView utf8, const QSet<qint64
             return;
         // Kept by the entity's own number, so "0230" and "+230" confirm 230 as "230" does.
         confirmedKeys.push_back(*id * 32 + quint64(bandIndex));
-        ++import.counts.confirmedQSOs;
+        ++counts.confirmedQSOs;
     });
     if (!read)
         return read.error();
-    import.counts.records = *read;
+    counts.records = *read;
 
-    const auto distinct = [](auto &keys) {
-        std::sort(keys.begin(), keys.end());
-        keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
-    };
-    distinct(confirmedKeys);
-    distinct(squareKeys);
-    import.confirmed.reserve(qsizetype(confirmedKeys.size()));
+    makeDistinct(workedKeys);
+    makeDistinct(confirmedKeys);
+    makeDistinct(squareKeys);
+    QStringList worked;
+    worked.reserve(qsizetype(workedKeys.size()));
+    for (const WorkedKey &key : workedKeys)
+        worked.append(QString::fromLatin1(key.text.data(), qsizetype(qstrnlen(key.text.data(), key.text.size()))));
+    workedKeys = {};
+    QStringList confirmed;
+    confirmed.reserve(qsizetype(confirmedKeys.size()));
     for (const quint64 key : confirmedKeys)
-        import.confirmed.insert(QString::number(key / 32) % u'|' % bands()[qsizetype(key % 32)]);
-    import.locators.reserve(qsizetype(squareKeys.size()));
+        confirmed.append(QString::number(key / 32) % u'|' % bands()[qsizetype(key % 32)]);
+    QStringList locators;
+    locators.reserve(qsizetype(squareKeys.size()));
     for (const quint32 key : squareKeys) {
         const char16_t square[] = {char16_t(key >> 24), char16_t(key >> 16 & 0xFF), char16_t(key >> 8 & 0xFF),
                                    char16_t(key & 0xFF)};
-        import.locators.insert(QString(reinterpret_cast<const QChar *>(square), 4));
+        locators.append(QString(reinterpret_cast<const QChar *>(square), 4));
     }
-    return import;
+    return ADIFImport{TextSet(std::move(worked)), TextSet(std::move(locators)), TextSet(std::move(confirmed)), counts};
 }
 
 ADIFImportCounts DXCCStore::mergeADIF(ADIFImport import)
 {
     ADIFImportCounts counts = import.counts;
-    for (const QString &element : std::as_const(import.confirmed))
-        if (!m_confirmed.contains(element))
-            ++counts.newChecks;
-    merge(m_confirmedLocators, std::move(import.locators));
-    merge(m_worked, std::move(import.worked));
-    merge(m_confirmed, std::move(import.confirmed));
+    counts.newChecks = m_confirmed.unite(import.confirmed);
+    m_confirmedLocators.unite(import.locators);
+    m_worked.unite(import.worked);
     indexConfirmed();
     save();
     return counts;

@@ -2,6 +2,7 @@
 
 #include "CTYDatabase.h"
 #include "DXEntity.h"
+#include "TextSet.h"
 #include "wsjtx/ParseError.h"
 
 #include <QByteArrayView>
@@ -13,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <functional>
 #include <optional>
 
@@ -43,9 +45,9 @@ struct ADIFImportCounts final {
 // What an ADIF document adds to the store, collected apart from it: a long log can be read on
 // another thread and merged on the main thread in one step.
 struct ADIFImport final {
-    QSet<QString> worked;
-    QSet<QString> locators;
-    QSet<QString> confirmed;
+    TextSet worked;
+    TextSet locators;
+    TextSet confirmed;
     ADIFImportCounts counts; // newChecks is counted by the merge
 };
 
@@ -120,9 +122,9 @@ public:
 
     const QList<DXEntity> &entities() const { return m_entities; }
     const std::optional<CTYDatabase> &database() const { return m_database; }
-    const QSet<QString> &worked() const { return m_worked; }
-    const QSet<QString> &confirmedLocators() const { return m_confirmedLocators; }
-    const QSet<QString> &confirmed() const { return m_confirmed; }
+    const TextSet &worked() const { return m_worked; }
+    const TextSet &confirmedLocators() const { return m_confirmedLocators; }
+    const TextSet &confirmed() const { return m_confirmed; }
     QSet<QString> &enabledBands() { return m_enabledBands; }
     const QSet<QString> &enabledBands() const { return m_enabledBands; }
     QMap<QString, qint64> &overrides() { return m_overrides; }
@@ -140,9 +142,11 @@ private:
     Resolution resolution(QStringView call) const;
     const DXEntity *entityWithId(qint64 id) const;
     const DXEntity *entityWithPrefix(QStringView prefix) const;
+    const DXEntity *entityOf(const CTYEntry &entry) const;
+    void forgetEntityOfEntries();
     void indexConfirmed();
-    // whenAbsent: what a start reads when the key is missing.
-    void writeTexts(const QString &key, const QSet<QString> &values, const QSet<QString> &whenAbsent);
+    // sameAsAbsent: the values are what a start reads when the key is missing, so a missing key stays so.
+    void writeTexts(const QString &key, const QStringList &sorted, bool sameAsAbsent);
     std::optional<CTYDatabase> acceptDownload(const HttpResponse &response) const;
     void finishUpdate(std::optional<CTYDatabase> database, const std::function<void(const QString &)> &completion);
 
@@ -156,9 +160,16 @@ private:
     QHash<qint64, qsizetype> m_entityById;
     TextMap<qsizetype> m_entityByPrefix;
     std::optional<CTYDatabase> m_database;
-    QSet<QString> m_worked;
-    QSet<QString> m_confirmedLocators;
-    QSet<QString> m_confirmed;
+    // The entity each entry of the database joins with, remembered by the entry's address: a
+    // database has a few hundred distinct entries, and every look-up ends at one of them.
+    struct EntityOfEntry {
+        const CTYEntry *entry = nullptr;
+        const DXEntity *entity = nullptr;
+    };
+    mutable std::array<EntityOfEntry, 1024> m_entityOfEntry{};
+    TextSet m_worked;
+    TextSet m_confirmedLocators;
+    TextSet m_confirmed;
     QHash<qint64, QSet<QString>> m_confirmedBands; // entity id → bands, from m_confirmed
     QSet<QString> m_enabledBands;
     QMap<QString, qint64> m_overrides;

@@ -103,10 +103,10 @@ QStringList nonEmptyLines(const QString &text)
     return lines;
 }
 
-JsonValue sortedArray(const QSet<QString> &set)
+JsonValue sortedArray(const TextSet &set)
 {
-    QStringList list(set.begin(), set.end());
-    std::sort(list.begin(), list.end());
+    QStringList list = set.sorted();
+    std::sort(list.begin(), list.end()); // QString's own order, whatever the set keeps
     JsonArray array;
     for (const QString &item : list)
         array.append(item);

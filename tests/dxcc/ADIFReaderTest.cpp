@@ -118,3 +118,57 @@ TEST(ADIFRecord, FindsFieldsByNameWithoutRegardToCase)
     const QString juergen = u"<NAME:7>Jürgen<EOR>"_s; // text is read as its UTF-8 bytes
     readADIFRecords(juergen, [](const ADIFRecord &record) { EXPECT_EQ(record.value(u"NAME"), u"JÜRGEN"_s); });
 }
+
+TEST(ADIFReader, ThroughAFilterKeepsTheNamedFieldsAsTheFullReaderReadsThem)
+{
+    const ADIFFieldFilter filter{QLatin1StringView("CALL"), QLatin1StringView("QSL_RCVD"),
+                                 QLatin1StringView("GRIDSQUARE"), QLatin1StringView("LOTW_QSL_RCVD")};
+    const QStringList names{u"CALL"_s, u"QSL_RCVD"_s, u"GRIDSQUARE"_s, u"LOTW_QSL_RCVD"_s};
+    const QByteArray juergen = "J\xC3\xBCrgen";
+    const QByteArray documents[] = {
+        "<call:6>dl1abc<band:3>20M<qsl_rcvd:1>y<eor>",
+        "<CALL:5>K1ABC<EOH><CALL:4>W1AW<EOR><CALL:5>K2ABC<CALL:5>K3ABC<EOR><EOR>",
+        "Log\r\n<ADIF_VER:5>3.1.4 <EOH>\r\n<NAME:7>" + juergen + " <CALL:9> k1abc\r\n\t<GRIDSQUARE:4:S>fn42<EOR>\r\n",
+        // Names of eight bytes and more, stopped at every place of a word; a name that only
+        // decoded and upper-cased is LOTW_QSL_RCVD (ſ is a long s); a longer name with the same ends.
+        "<STATION_CALLSIGN:6>DL1ABC<MY_GRIDSQUARE:6>JO62QM<LOTW_Q\xC5\xBFL_RCVD:1>Y<GRIDSQUARE:+4>JO62<EOR>",
+        "<LOTW_QSL_RCVD:1>N<LOTW_QSL_RCVD:1>Y<lotw_qsl_rcvd:0><GRIDSQUAREX:2>AB<GRIDSQUARE:-0><EOR>",
+        "<CALL:5>K1ABC<EOR><CALL:4>W1AW", // no EOR at the end
+        "<CALL:5>K1ABC<EOR><CALL:4>W1AW<EOR><CALL>K2ABC<EOR>",
+        "<CALL:5>K1ABC<EOR><QSL_RCVD:5x>K2ABC<EOR>",
+        "<CALL:5>K1ABC<EOR><NAME:99999999999999999999>",
+        "<CALL:5>K1ABC<EOR><GRIDSQUARE:4",
+        "<CALL:2>" + juergen + "<EOR><QSL_RCVD:1>Y<EOR>",
+    };
+    const auto named = [&names](auto value) {
+        Fields fields;
+        for (qsizetype n = 0; n < names.size(); ++n)
+            if (const std::optional<QString> v = value(n))
+                fields.insert(names[n], *v);
+        return fields;
+    };
+    for (const QByteArray &document : documents) {
+        SCOPED_TRACE(document.toStdString());
+        QList<Fields> full;
+        const auto fullRead = readADIFRecords(document, [&](const ADIFRecord &record) {
+            full.append(named([&](qsizetype n) { return record.value(names[n]); }));
+        });
+        QList<Fields> filtered;
+        ADIFValueBuffer buffer;
+        const auto filteredRead = readADIFRecords(document, filter, [&](const ADIFFields &record) {
+            filtered.append(named([&](qsizetype n) -> std::optional<QString> {
+                const auto value = record.value(int(n), buffer);
+                EXPECT_EQ(record.contains(int(n)), value.has_value());
+                if (value) {
+                    EXPECT_TRUE(record.hasValue(int(n), *value));
+                }
+                return value ? std::optional(value->toString()) : std::nullopt;
+            }));
+        });
+        EXPECT_EQ(filtered, full);
+        EXPECT_EQ(filteredRead.ok(), fullRead.ok());
+        if (fullRead.ok() && filteredRead.ok()) {
+            EXPECT_EQ(*filteredRead, *fullRead);
+        }
+    }
+}

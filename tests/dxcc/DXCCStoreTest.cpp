@@ -19,7 +19,8 @@ namespace {
 
 using DXCCStoreTest = StoreFixture;
 
-QStringList sorted(const QSet<QString> &set)
+template <class Set>
+QStringList sorted(const Set &set)
 {
     QStringList list(set.begin(), set.end());
     list.sort();
@@ -74,7 +75,7 @@ TEST_F(DXCCStoreTest, SavesSortedArraysAndOverridesAndReportsEachChange)
     EXPECT_TRUE(bands.contains(u"4m"_s));
 
     DXCCStore &second = restart();
-    EXPECT_EQ(second.confirmed(), (QSet<QString>{u"230|20m"_s, u"29|40m"_s}));
+    EXPECT_EQ(second.confirmed(), (TextSet{u"230|20m"_s, u"29|40m"_s}));
     EXPECT_EQ(second.overrides().value(u"DL1ABC"_s), 23);
     EXPECT_TRUE(second.enabledBands().contains(u"4m"_s));
     second.set(230, u"20m", false);
@@ -246,13 +247,33 @@ TEST_F(DXCCStoreTest, ImportsWorkedQSOsConfirmationsAndSquares)
     EXPECT_EQ(restart().confirmed().size(), 4);
 }
 
+TEST_F(DXCCStoreTest, ImportedWorkedElementsAreStoredInTextOrder)
+{
+    // Calls that begin other calls, bands whose names order unlike the band plan, the longest
+    // call with the longest band name, and a lower-case call.
+    const QString longest = u"VP2V/DL1ABCDEFGHIJKL/QRP"_s; // 24 characters
+    const QByteArray adif = "<CALL:6>DL1ABC<BAND:3>20m<EOR><CALL:5>DL1AB<BAND:3>20m<EOR><CALL:5>DL1AB<BAND:2>2m<EOR>"
+                            "<CALL:7>DL1ABCD<BAND:4>160m<EOR><CALL:5>dl1ab<BAND:3>20M<EOR><CALL:24>"
+                          + longest.toLatin1() + "<BAND:6>1.25cm<EOR><CALL:3>K1A<BAND:3>10m<EOR>";
+    DXCCStore &dx = store();
+    ASSERT_TRUE(dx.importADIF(adif).ok());
+
+    QStringList expected{u"DL1ABC|20m"_s, u"DL1AB|20m"_s, u"DL1AB|2m"_s, u"DL1ABCD|160m"_s, longest + u"|1.25cm"_s,
+                         u"K1A|10m"_s};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(preferences().texts(u"dxWorked"_s), expected);
+    EXPECT_EQ(dx.worked().sorted(), expected);
+    EXPECT_TRUE(dx.workedOnBand(longest.toLower(), u"1.25CM"));
+    EXPECT_EQ(restart().worked().sorted(), expected);
+}
+
 TEST_F(DXCCStoreTest, MalformedADIFChangesNothing)
 {
     DXCCStore &dx = store();
     ASSERT_TRUE(dx.importADIF(QByteArray("<CALL:6>DL1ABC<BAND:3>20m<QSL_RCVD:1>Y<DXCC:3>230<GRIDSQUARE:4>JO62<EOR>")).ok());
-    const QSet<QString> worked = dx.worked();
-    const QSet<QString> confirmed = dx.confirmed();
-    const QSet<QString> locators = dx.confirmedLocators();
+    const TextSet worked = dx.worked();
+    const TextSet confirmed = dx.confirmed();
+    const TextSet locators = dx.confirmedLocators();
     const int changes = m_changes;
 
     const auto failed = dx.importADIF(QByteArray("<CALL:5>K1ABC<BAND:3>40m<QSL_RCVD:1>Y<DXCC:3>291<GRIDSQUARE:4>FN42<EOR>"

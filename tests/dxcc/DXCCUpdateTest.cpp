@@ -78,6 +78,26 @@ TEST_F(DXCCUpdateTest, InstallsAndStoresAValidFile)
     EXPECT_EQ(restart().database()->version(), u"VER20990101"_s) << "the next start reads the stored file";
 }
 
+TEST_F(DXCCUpdateTest, ResolvesThroughTheNewFileAtOnce)
+{
+    // The new file hands the DA prefix to Hawaii (a later alias wins).
+    QString moved = storeCty(u"VER20990101"_s);
+    moved.replace(u"AH6,KH6"_s, u"DA,AH6,KH6"_s);
+    m_server.setResponse(kPath, {.body = moved.toUtf8()});
+    const auto entityOf = [this](QStringView call) {
+        const auto result = store().resolve(call);
+        return result ? result->entity.id : 0;
+    };
+    ASSERT_EQ(entityOf(u"DA1ABC"), 230);
+    ASSERT_EQ(entityOf(u"KH6ABC"), 110);
+
+    ASSERT_TRUE(update(true));
+    EXPECT_EQ(version(), u"VER20990101"_s);
+    EXPECT_EQ(entityOf(u"DA1ABC"), 110);
+    EXPECT_EQ(entityOf(u"DL1ABC"), 230);
+    EXPECT_EQ(entityOf(u"KH6ABC"), 110);
+}
+
 TEST_F(DXCCUpdateTest, AcceptsABodyOfJustUnderFiveMillionBytes)
 {
     QByteArray fresh = storeCty(u"VER20990101"_s).toUtf8();

@@ -59,10 +59,10 @@ TEST_F(WavelogSyncTest, CompleteRunImportsEveryPageAndStoresTheCursorAndDate)
     EXPECT_EQ(completeRunDate(), m_clock.now());
     EXPECT_FALSE(sync().busy());
 
-    EXPECT_EQ(store().worked(), (QSet<QString>{u"DL1ABC|20m"_s, u"K1ABC|40m"_s, u"KH6ABC|15m"_s, u"DL2XYZ|40m"_s,
-                                               u"K9ZZ|10m"_s}));
-    EXPECT_EQ(store().confirmed(), (QSet<QString>{u"230|20m"_s, u"110|15m"_s, u"230|40m"_s, u"291|10m"_s}));
-    EXPECT_EQ(store().confirmedLocators(), (QSet<QString>{u"JO62"_s, u"BL11"_s, u"EN52"_s}));
+    EXPECT_EQ(store().worked(), (TextSet{u"DL1ABC|20m"_s, u"K1ABC|40m"_s, u"KH6ABC|15m"_s, u"DL2XYZ|40m"_s,
+                                         u"K9ZZ|10m"_s}));
+    EXPECT_EQ(store().confirmed(), (TextSet{u"230|20m"_s, u"110|15m"_s, u"230|40m"_s, u"291|10m"_s}));
+    EXPECT_EQ(store().confirmedLocators(), (TextSet{u"JO62"_s, u"BL11"_s, u"EN52"_s}));
 
     ASSERT_EQ(m_statuses.size(), 4);
     EXPECT_EQ(m_statuses[0], u"Wavelog: downloading log data …"_s);
@@ -168,7 +168,7 @@ TEST_F(WavelogSyncTest, UnusableAnswersEndTheRunAndLeaveTheImportedDataAlone)
         m_wavelog->allowKey(QString::fromLatin1(kKey), {1, 2});
         m_wavelog->failAt(2, c.fault);
         connect(); // a new port: a new connection with a cursor of its own
-        const QSet<QString> workedBefore = store().worked();
+        const TextSet workedBefore = store().worked();
 
         const auto result = run();
         ASSERT_TRUE(result);

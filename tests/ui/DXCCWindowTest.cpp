@@ -278,8 +278,8 @@ TEST_F(DXCCWindowTest, ImportingAnADIFFileChecksTheMatrixAndReportsTheCounts)
     importADIF(adif);
     EXPECT_EQ(dxcc().status()->text(), u"2 bestätigte QSOs gelesen; 0 neue Haken."_s);
 
-    const QSet<QString> confirmed = store().confirmed();
-    const QSet<QString> worked = store().worked();
+    const TextSet confirmed = store().confirmed();
+    const TextSet worked = store().worked();
     for (const QByteArray &bad : {QByteArray("<CALL:6>DL3ABC<BAND:3>20m<DXCC:3>230<LOTW_QSL_RCVD:1>Y<EOR><CALL>X<EOR>"),
                                   QByteArray("<CALL:6>DL3ABC<BAND:3>15m<DXCC:3>230<QSL_RCVD:1>Y<EOR>\xff\xfe")}) {
         importADIF(file(u"bad.adi"_s, bad));
