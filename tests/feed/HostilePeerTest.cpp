@@ -162,22 +162,30 @@ TEST_F(HostilePeerTest, ABrokerThatNeverConfirmsIsDroppedAtTheFirstTickAfter20Se
     ScriptedBroker broker(*s_certificates);
     broker.subAck.reset();
     auto mqtt = client(broker.host(), broker.port(), MQTTIntervals(), SystemClock::instance());
+    // Each state with the moment it was reported, not the later moment a wait noticed it.
     QElapsedTimer elapsed;
+    QList<qint64> stamps;
+    mqtt->onState = [&](const QString &text, bool) {
+        m_states.append(text);
+        stamps.append(elapsed.elapsed());
+    };
     elapsed.start();
     mqtt->start(QStringLiteral("G6EES"));
     ASSERT_TRUE(waitUntil([&] { return broker.receivedOfType(0x82) == 1; })) << "CONNACK came, SUBSCRIBE went out";
 
-    ASSERT_TRUE(waitForState(kReconnecting, 45s));
-    const qint64 dropped = elapsed.elapsed();
+    ASSERT_TRUE(waitUntil([&] { return m_states.size() >= 3; }, 50s));
+    EXPECT_EQ(m_states, (QStringList{kConnecting, kReconnecting, kConnecting}));
+    const qint64 dropped = stamps[1] - stamps[0];
     EXPECT_GE(dropped, 20'000);
     EXPECT_LT(dropped, 30'000) << "the first tick decides";
-    EXPECT_EQ(broker.receivedOfType(0xc0), 0) << "no ping on a connection that is given up";
-
-    ASSERT_TRUE(waitUntil([&] { return broker.connections().size() == 2 && broker.receivedOfType(0x10) == 1; }, 20s));
-    const qint64 reconnected = elapsed.elapsed() - dropped;
-    EXPECT_GE(reconnected, 10'000);
+    // The reconnect delay is an ordinary timer, which Qt may fire a few percent early.
+    const qint64 reconnected = stamps[2] - stamps[1];
+    EXPECT_GE(reconnected, 9'500);
     EXPECT_LT(reconnected, 15'000);
-    EXPECT_EQ(m_states, (QStringList{kConnecting, kReconnecting, kConnecting}));
+
+    ASSERT_TRUE(waitUntil([&] { return broker.connections().size() == 2 && broker.receivedOfType(0x10) == 1; }));
+    EXPECT_EQ(broker.connections()[0].received.count(QByteArray::fromHex("c000")), 0)
+        << "no ping on a connection that is given up";
     ASSERT_TRUE(waitUntil([&] { return broker.connections()[0].closeCode.has_value(); }));
     EXPECT_EQ(broker.connections()[0].closeCode, 1001);
 }
