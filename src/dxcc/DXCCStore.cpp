@@ -43,7 +43,6 @@ const QString kUpdatedKey = u"dxUpdated"_s;
 
 const QString kCtyPath = u"/bigcty/cty.dat"_s;
 const QString kCtyFile = u"cty.dat"_s;
-constexpr std::chrono::milliseconds kDownloadTimeout = 30s;
 constexpr qint64 kMaxCtyBytes = 4'999'999;
 constexpr std::chrono::seconds kUpdateInterval = 86'400s;
 
@@ -99,7 +98,7 @@ const QString DXCCStore::kDefaultCtyHost = u"www.country-files.com"_s;
 DXCCStore::DXCCStore(Preferences &preferences, WebTransport &transport, QString directory, QString ctyHost,
                      const Clock &clock, DXCCSources sources, QObject *parent)
     : QObject(parent), m_preferences(preferences), m_transport(transport), m_clock(clock),
-      m_directory(std::move(directory)), m_ctyHost(std::move(ctyHost))
+      m_directory(std::move(directory)), m_ctyHost(std::move(ctyHost)), m_ctyDownload(sources.ctyDownload)
 {
     m_worked = TextSet(m_preferences.texts(kWorkedKey).value_or(QStringList()));
     m_confirmedLocators = TextSet(m_preferences.texts(kLocatorsKey).value_or(QStringList()));
@@ -383,7 +382,7 @@ void DXCCStore::update(bool force, std::function<void(const QString &)> completi
         return;
     }
     qCInfo(lcDxcc) << "Downloading" << url->toDisplayString();
-    m_transport.get(*url, kDownloadTimeout, kMaxCtyBytes, [self, completion](const HttpResponse &response) {
+    m_transport.get(*url, m_ctyDownload, kMaxCtyBytes, [self, completion](const HttpResponse &response) {
         if (!self)
             return;
         self->finishUpdate(self->acceptDownload(response), completion);

@@ -3,6 +3,7 @@
 #include "CTYDatabase.h"
 #include "DXEntity.h"
 #include "TextSet.h"
+#include "web/WebTransport.h"
 #include "wsjtx/ParseError.h"
 
 #include <QByteArrayView>
@@ -22,8 +23,6 @@ namespace quorvel {
 
 class Clock;
 class Preferences;
-class WebTransport;
-struct HttpResponse;
 
 // A CTY.DAT area whose entity has no row in the entity list.
 struct ProvisionalArea final {
@@ -51,10 +50,12 @@ struct ADIFImport final {
     ADIFImportCounts counts; // newChecks is counted by the merge
 };
 
-// Where the store reads the data shipped with the program; tests point it elsewhere.
+// Where the store reads the data shipped with the program, and how long the CTY.DAT download
+// may wait for the next byte and take in all; tests change them.
 struct DXCCSources final {
     QString entityList = QStringLiteral(":/dxcc/entities.json");
     QString bundledCty = QStringLiteral(":/dxcc/cty.dat");
+    TransferLimits ctyDownload = {.idle = std::chrono::seconds(30), .total = std::chrono::minutes(2)};
 };
 
 // The operator's DXCC progress: which entity a call belongs to and whether a contact would be a
@@ -155,6 +156,7 @@ private:
     const Clock &m_clock;
     QString m_directory;
     QString m_ctyHost;
+    TransferLimits m_ctyDownload;
 
     QList<DXEntity> m_entities;
     QHash<qint64, qsizetype> m_entityById;

@@ -23,10 +23,12 @@ constexpr std::chrono::seconds kCloseGrace(5);
 MQTT::MQTT(WebTransport &transport, QString host, quint16 port, MQTTIntervals intervals, const Clock &clock,
            QObject *parent)
     : QObject(parent), m_transport(transport), m_host(std::move(host)), m_port(port), m_intervals(intervals),
-      m_clock(clock), m_lastPacket(clock.now()), m_connectedAt(m_lastPacket)
+      m_clock(clock), m_lastPacket(clock.monotonicNow()), m_connectedAt(m_lastPacket)
 {
     // Precise, so that "more than 20 s without SUBACK" is decided at the first tick after 20 s
-    // and not a few percent early.
+    // and not a few percent early. The tick never fires before its interval has passed since
+    // it was started, after connectedAt was read; with a monotonic age finer than the timer's
+    // milliseconds the first tick therefore always sees more than 20 s.
     m_timer.setTimerType(Qt::PreciseTimer);
     m_timer.setInterval(m_intervals.watchdog);
     connect(&m_timer, &QTimer::timeout, this, [this] { watchdog(m_timerGeneration); });
@@ -76,7 +78,7 @@ void MQTT::open(qint64 generation)
         return;
     m_ready = false;
     m_buffer.clear();
-    m_connectedAt = m_lastPacket = m_clock.now();
+    m_connectedAt = m_lastPacket = m_clock.monotonicNow();
     report(FeedState::Connecting);
     if (generation != m_generation)
         return; // the state callback stopped the client
@@ -122,7 +124,7 @@ void MQTT::receive(QByteArrayView bytes, qint64 generation)
 {
     if (generation != m_generation || !m_socket)
         return;
-    m_lastPacket = m_clock.now();
+    m_lastPacket = m_clock.monotonicNow();
     m_buffer.append(bytes);
     while (generation == m_generation && m_socket) {
         auto next = m_buffer.next();
@@ -175,13 +177,17 @@ void MQTT::watchdog(qint64 generation)
 {
     if (generation != m_generation)
         return;
-    const Timestamp now = m_clock.now();
-    if (now - m_lastPacket > m_intervals.silence)
+    switch (watchdogStep(m_clock.monotonicNow(), m_lastPacket, m_connectedAt, m_ready, m_intervals)) {
+    case WatchdogStep::Silent:
         fail(generation, QStringLiteral("no message from the broker for too long"));
-    else if (!m_ready && now - m_connectedAt > m_intervals.noSubAck)
+        return;
+    case WatchdogStep::NoSubscription:
         fail(generation, QStringLiteral("no subscription confirmed in time"));
-    else
+        return;
+    case WatchdogStep::Ping:
         send(pingRequestPacket(), generation);
+        return;
+    }
 }
 
 void MQTT::fail(qint64 generation, const QString &why)

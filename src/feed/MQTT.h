@@ -2,6 +2,7 @@
 
 #include "FeedState.h"
 #include "MqttFramer.h"
+#include "MqttWatchdog.h"
 #include "common/Clock.h"
 
 #include <QByteArrayView>
@@ -20,14 +21,6 @@ class QWebSocket;
 namespace quorvel {
 
 class WebTransport;
-
-// The spans that drive the feed connection. Tests and tools may shorten them.
-struct MQTTIntervals final {
-    std::chrono::milliseconds watchdog = std::chrono::seconds(20);  // tick of keep-alive and checks
-    std::chrono::milliseconds silence = std::chrono::seconds(65);   // no message at all: give up
-    std::chrono::milliseconds noSubAck = std::chrono::seconds(20);  // attempt without SUBACK: give up
-    std::chrono::milliseconds reconnect = std::chrono::seconds(10); // delay before the next attempt
-};
 
 // The PSK Reporter live feed: a minimal MQTT 3.1.1 client over a secure WebSocket that
 // subscribes to the reception reports of the operator's call, keeps the connection alive and
@@ -86,8 +79,8 @@ private:
     qint64 m_generation = 0; // every stop() increments it; work of an older generation is ignored
     QString m_call;
     MqttFramer m_buffer;
-    Timestamp m_lastPacket;
-    Timestamp m_connectedAt;
+    MonotonicTime m_lastPacket;  // when the last WebSocket message arrived (or the attempt began)
+    MonotonicTime m_connectedAt; // when the current attempt began
     bool m_ready = false;
 };
 

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QSslKey>
 #include <QSslSocket>
+#include <QTimer>
 
 #include <stdexcept>
 
@@ -107,6 +108,21 @@ void TestHttpsServer::answer(QSslSocket *socket, const Request &request)
         answer += name + ": " + value + "\r\n";
     answer += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
     answer += "Connection: close\r\n\r\n";
+    if (response.drip.count() > 0) {
+        socket->write(answer);
+        auto *drip = new QTimer(socket);
+        auto sent = std::make_shared<qsizetype>(0);
+        connect(drip, &QTimer::timeout, socket, [socket, drip, sent, body = response.body] {
+            if (*sent == body.size()) {
+                drip->stop();
+                socket->disconnectFromHost();
+                return;
+            }
+            socket->write(body.mid((*sent)++, 1));
+        });
+        drip->start(response.drip);
+        return;
+    }
     answer += response.body;
     socket->write(answer);
     socket->disconnectFromHost();

@@ -8,6 +8,7 @@
 #include <QSslServer>
 #include <QUrl>
 
+#include <chrono>
 #include <functional>
 #include <utility>
 
@@ -25,6 +26,9 @@ public:
         QByteArray body = {};
         bool silent = false; // accept the request and never answer
         QList<std::pair<QByteArray, QByteArray>> headers = {}; // further header fields
+        // When set: the head at once, then the body one byte per interval, as a server at the
+        // end of a very bad line.
+        std::chrono::milliseconds drip = std::chrono::milliseconds(0);
     };
     struct Request {
         QByteArray method;

@@ -1,9 +1,11 @@
 #include "support/EventLoop.h"
+#include "support/MuteServer.h"
 #include "support/Printers.h"
 #include "support/TestCertificates.h"
 #include "support/TestHttpsServer.h"
 #include "web/WebTransport.h"
 
+#include <QElapsedTimer>
 #include <QTemporaryFile>
 
 #include <gtest/gtest.h>
@@ -26,9 +28,13 @@ protected:
 
     HttpResponse get(WebTransport &transport, const QString &path, qint64 maxBytes = 1000, std::chrono::milliseconds timeout = 10s)
     {
+        return get(transport, m_server.url(path), {.idle = timeout, .total = 20s}, maxBytes);
+    }
+    static HttpResponse get(WebTransport &transport, const QUrl &url, TransferLimits limits, qint64 maxBytes = 1000)
+    {
         std::optional<HttpResponse> response;
-        transport.get(m_server.url(path), timeout, maxBytes, [&](const HttpResponse &r) { response = r; });
-        EXPECT_TRUE(waitUntil([&] { return response.has_value(); }, 20s));
+        transport.get(url, limits, maxBytes, [&](const HttpResponse &r) { response = r; });
+        EXPECT_TRUE(waitUntil([&] { return response.has_value(); }, 30s));
         return response.value_or(HttpResponse{});
     }
 
@@ -80,6 +86,35 @@ TEST_F(WebTransportTest, CutsOffAnswersOverTheLimitAndTimesOut)
     const HttpResponse silent = get(transport, "/silent", 1000, 300ms);
     EXPECT_FALSE(silent.body);
     EXPECT_FALSE(silent.error.isEmpty());
+}
+
+TEST_F(WebTransportTest, GivesUpOnServersThatHangOrTrickle)
+{
+    MuteServer mute;
+    m_server.setResponse("/silent", {.silent = true});
+    m_server.setResponse("/drip", {.body = QByteArray(1000, 'x'), .drip = 50ms});
+    WebTransport transport = trustingTransport();
+    struct Case {
+        const char *name;
+        QUrl url;
+        std::chrono::milliseconds earliest; // which bound ends it (Qt's timers may be a little early)
+    };
+    const Case cases[] = {
+        {"accepts the connection and never starts TLS", QUrl(u"https://127.0.0.1:%1/"_qs.arg(mute.port())), 400ms},
+        {"reads the request and never answers", m_server.url("/silent"), 400ms},
+        {"sends a byte now and then", m_server.url("/drip"), 1500ms},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QElapsedTimer elapsed;
+        elapsed.start();
+        const HttpResponse response = get(transport, c.url, {.idle = 500ms, .total = 2s});
+        EXPECT_GE(elapsed.elapsed(), c.earliest.count());
+        EXPECT_LT(elapsed.elapsed(), 10'000);
+        EXPECT_FALSE(response.body);
+        EXPECT_EQ(response.error, WebTransport::timeoutError());
+    }
+    EXPECT_EQ(mute.accepted(), 1);
 }
 
 TEST(TlsTrust, ExplainsAnUnusableAuthorityFile)
