@@ -4,8 +4,9 @@
 #
 #   fuzz/run.sh smoke [seconds]          each target for 20 s on its committed corpus; fails on
 #                                        the first finding (CI)
-#   fuzz/run.sh campaign [folder]        each target for 10 million runs or 12 minutes; logs,
-#                                        grown corpora and findings under folder
+#   fuzz/run.sh campaign [folder [target…]]
+#                                        each target (default: all) for 10 million runs or 12
+#                                        minutes; logs, grown corpora and findings under folder
 #                                        (default /work/fuzzruns), one <target>.log each
 # A finding is written as <folder>/artifacts/<target>/crash-… (or leak-, timeout-, oom-); run
 # the target on that file alone to see it again.
@@ -42,6 +43,7 @@ smoke)
 campaign)
     out="${2:-/work/fuzzruns}"
     mkdir -p "$out"
+    [ $# -gt 2 ] && targets=("${@:3}")
     for t in "${targets[@]}"; do
         mkdir -p "$out/corpus/$t" "$out/artifacts/$t"
         started=$SECONDS
