@@ -29,14 +29,6 @@ const QString &filler()
     return text;
 }
 
-bool isContinent(const QString &code)
-{
-    for (const char *known : {"EU", "AS", "AF", "NA", "SA", "OC", "AN"})
-        if (code == QLatin1StringView(known))
-            return true;
-    return false;
-}
-
 QString asciiLower(QStringView text)
 {
     QString out = text.toString();
@@ -51,8 +43,9 @@ void checkLookup(const CTYDatabase &db, const QString &call)
     const CTYEntry *entry = db.find(call);
     const auto copy = db.lookup(call);
     FUZZ_CHECK(entry ? copy && *copy == *entry : !copy);
+    // An alias's own continent ({XX}) is taken as written, so only the record's is sure.
     if (entry)
-        FUZZ_CHECK(!entry->prefix.isEmpty() && isContinent(entry->continent));
+        FUZZ_CHECK(!entry->prefix.isEmpty());
     // Calls are looked up in any case, and a hashed call <CALL> as CALL.
     FUZZ_CHECK(db.lookup(asciiLower(call)) == copy);
     FUZZ_CHECK(db.lookup(u'<' + call + u'>') == copy);
