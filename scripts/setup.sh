@@ -17,6 +17,8 @@ packages=(
   dbus gnome-keyring libsecret-tools
   # time-zone rules for the calendar-day tests
   tzdata
+  # the fuzz targets: clang with its libFuzzer and sanitizer runtimes
+  clang libclang-rt-dev
   # the Debian package and its checks: CPack's dpkg-shlibdeps and file, gzip for the manual
   # pages, the icon renderers, the validators and lintian
   dpkg-dev file gzip librsvg2-bin icnsutils desktop-file-utils appstream lintian

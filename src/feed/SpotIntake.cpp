@@ -107,8 +107,11 @@ private:
             if (m_p != m_end && *m_p >= '0' && *m_p <= '9')
                 return std::nullopt;
         } else {
-            while (m_p != m_end && *m_p >= '0' && *m_p <= '9')
+            while (m_p != m_end && *m_p >= '0' && *m_p <= '9') {
+                if (m_p - digitsBegin == kMaxDigits)
+                    return std::nullopt; // one more digit could overflow: Qt's parser takes it
                 whole = whole * 10 + (*m_p++ - '0');
+            }
         }
         qsizetype digits = m_p - digitsBegin;
         if (digits == 0)
