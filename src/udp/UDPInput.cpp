@@ -198,6 +198,7 @@ void UDPInput::readLoop(int fd, int wakeFd, quint64 generation)
         qint64 cost = 0;
         const qint64 droppedBefore = dropped;
         const qint64 backlog = m_backlog.load(std::memory_order_relaxed);
+        const qint64 waiting = m_backlogDatagrams.load(std::memory_order_relaxed);
         for (int i = 0; i < kBatch; ++i) {
             sockaddr_in from{};
             socklen_t length = sizeof from;
@@ -211,7 +212,8 @@ void UDPInput::readLoop(int fd, int wakeFd, quint64 generation)
             if (n == 0)
                 continue; // nothing to hand on
             const qint64 datagramCost = n + kPerDatagramCost;
-            if (backlog + cost + datagramCost > kMaxBacklogBytes) {
+            if (backlog + cost + datagramCost > kMaxBacklogBytes
+                || waiting + qint64(batch.size()) >= kMaxBacklogDatagrams) {
                 ++dropped;
                 continue;
             }
@@ -228,6 +230,7 @@ void UDPInput::readLoop(int fd, int wakeFd, quint64 generation)
         if (batch.empty())
             continue;
         m_backlog.fetch_add(cost, std::memory_order_relaxed);
+        m_backlogDatagrams.fetch_add(qint64(batch.size()), std::memory_order_relaxed);
         QMetaObject::invokeMethod(
             this, [this, generation, cost, batch = std::move(batch)] { deliver(generation, batch, cost); },
             Qt::QueuedConnection);
@@ -237,6 +240,7 @@ void UDPInput::readLoop(int fd, int wakeFd, quint64 generation)
 void UDPInput::deliver(quint64 generation, const std::vector<Received> &batch, qint64 cost)
 {
     m_backlog.fetch_sub(cost, std::memory_order_relaxed);
+    m_backlogDatagrams.fetch_sub(qint64(batch.size()), std::memory_order_relaxed);
     const QPointer<UDPInput> alive(this);
     for (const Received &received : batch) {
         // onData may restart or stop the input; what this generation read is then stale.

@@ -40,6 +40,10 @@ public:
     // main thread stalls under a flood, and then the excess is dropped and logged instead of
     // taking memory without bound.
     static constexpr qint64 kMaxBacklogBytes = 64 * 1024 * 1024;
+    // The same limit in datagrams: about a tenth of a second of the main thread's work. Qt runs
+    // every task posted before it starts a round in that one round, so a larger backlog would
+    // hold off the one-second tick, the feed's socket and its timers for as long as it lasts.
+    static constexpr qint64 kMaxBacklogDatagrams = 8192;
 
     explicit UDPInput(QObject *parent = nullptr);
     ~UDPInput() override;
@@ -88,6 +92,7 @@ private:
     // Bytes read but not yet delivered; bounds the memory a flood can take while the main
     // thread is busy. Written by the reader, read and lowered on the main thread.
     std::atomic<qint64> m_backlog{0};
+    std::atomic<qint64> m_backlogDatagrams{0};
 };
 
 } // namespace quorvel

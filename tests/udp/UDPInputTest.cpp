@@ -6,10 +6,15 @@
 
 #include <QFile>
 #include <QSet>
+#include <QElapsedTimer>
 #include <QThread>
+#include <QTimer>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <thread>
 
 #include "support/Printers.h"
 
@@ -219,6 +224,47 @@ TEST(UDPInput, AStalledMainThreadBoundsWhatWaitsForDeliveryAndRecovers)
 
     ASSERT_TRUE(flood.sendTo("after the flood", "127.0.0.1", receiver.input.boundPort()));
     EXPECT_TRUE(receiver.waitFor("after the flood"));
+}
+
+TEST(UDPInput, AFloodOfSmallDatagramsLeavesTheMainThreadItsOtherWork)
+{
+    // Each delivery costs the main thread some work, as the pipeline's does. What waits for
+    // delivery is bounded in datagrams as well as bytes, so a timer (the one-second tick, the
+    // feed's watchdog) still gets its turn while the flood lasts.
+    Receiver receiver;
+    const auto record = receiver.input.onData;
+    receiver.input.onData = [&](const QByteArray &datagram, const UDPPeer &peer) {
+        record(datagram, peer);
+        QThread::usleep(10);
+    };
+    ASSERT_EQ(receiver.input.start(0, UDPInput::kLocal), std::nullopt);
+    const quint16 port = receiver.input.boundPort();
+    std::atomic<bool> flooding{true};
+    std::thread sender([&] {
+        LoopbackSocket flood;
+        const QByteArray small(40, 'x');
+        while (flooding.load())
+            flood.sendTo(small, "127.0.0.1", port);
+    });
+
+    QElapsedTimer clock;
+    clock.start();
+    qint64 lastTick = 0;
+    qint64 longestGap = 0;
+    QTimer tick;
+    tick.setInterval(50);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        longestGap = std::max(longestGap, clock.elapsed() - lastTick);
+        lastTick = clock.elapsed();
+    });
+    tick.start();
+    runEventLoop(5s);
+    flooding = false;
+    sender.join();
+    tick.stop();
+
+    EXPECT_GT(receiver.deliveries.size(), UDPInput::kMaxBacklogDatagrams) << "the flood was read";
+    EXPECT_LT(longestGap, 3000) << "the timer waited behind the backlog";
 }
 
 TEST(UDPInput, DestroyedWithDatagramsQueuedForDelivery)
