@@ -144,7 +144,8 @@ TEST_F(KeychainTest, ARunWithTheKeychainLeavesTheKeyInNoFileAndNoOutput)
     m_wavelog->failAt(int(m_wavelog->requests().size()) + 1, WavelogDouble::Fault::unauthorized);
     EXPECT_EQ(run(true)->outcome, WavelogRun::Outcome::failed);
     sync().stop();
-    preferences().setText(u"probe"_s, u"written"_s); // the preferences file is up to date
+    preferences().setText(u"probe"_s, u"written"_s);
+    preferences().flush(); // the preferences file is up to date
 
     EXPECT_FALSE(g_messages.isEmpty()) << "the run logged something to look at";
     for (const QString &message : std::as_const(g_messages))
