@@ -3,10 +3,10 @@
 
 #include "Commands.h"
 #include "Json.h"
+#include "PreferencesFile.h"
 #include "common/QuitOnSignal.h"
 #include "app/App.h"
 #include "common/Preferences.h"
-#include "common/PreferencesLock.h"
 #include "common/UIStrings.h"
 #include "radio/TextRules.h"
 
@@ -113,16 +113,10 @@ int runRun(const QStringList &args)
         return 2;
     }
 
-    const QString preferencesFile =
-        parser.isSet("preferences") ? parser.value("preferences") : Preferences::standardFile();
-    // The window or another run on the same file would write its values over ours.
-    Bilingual refusal;
-    const auto lock = PreferencesLock::acquire(preferencesFile, &refusal);
-    if (!lock) {
-        printError(refusal.de);
-        printError(refusal.en);
+    const QString preferencesFile = preferencesFileOption(parser);
+    const auto lock = lockPreferencesFile(preferencesFile);
+    if (!lock)
         return 1;
-    }
     Preferences preferences(preferencesFile);
     UIStrings::attach(&preferences);
 

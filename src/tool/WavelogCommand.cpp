@@ -3,10 +3,10 @@
 
 #include "Commands.h"
 #include "Json.h"
+#include "PreferencesFile.h"
 #include "app/AppEnvironment.h"
 #include "common/Clock.h"
 #include "common/Preferences.h"
-#include "common/PreferencesLock.h"
 #include "common/UIStrings.h"
 #include "dxcc/DXCCStore.h"
 #include "dxcc/KeychainKeyStore.h"
@@ -51,16 +51,10 @@ int runWavelog(const QStringList &args)
         }
     }
 
-    const QString preferencesFile =
-        parser.isSet("preferences") ? parser.value("preferences") : Preferences::standardFile();
-    // A window or a run on the same file would write its values over the worked and confirmed sets.
-    Bilingual refusal;
-    const auto lock = PreferencesLock::acquire(preferencesFile, &refusal);
-    if (!lock) {
-        printError(refusal.de);
-        printError(refusal.en);
+    const QString preferencesFile = preferencesFileOption(parser);
+    const auto lock = lockPreferencesFile(preferencesFile);
+    if (!lock)
         return 1;
-    }
     Preferences preferences(preferencesFile);
     UIStrings::attach(&preferences);
     AppEnvironment environment = AppEnvironment::fromPreferences(preferences);
