@@ -1,8 +1,6 @@
 #include "HostileWebSocketPeer.h"
 
 #include <QCryptographicHash>
-#include <QFile>
-#include <QSslKey>
 #include <QtEndian>
 
 #include <stdexcept>
@@ -10,14 +8,6 @@
 namespace quorvel::test {
 
 namespace {
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error("cannot read " + path.toStdString());
-    return file.readAll();
-}
 
 // RFC 6455: the accept value is the key with a fixed GUID, hashed with SHA-1, in Base64.
 QByteArray acceptValue(const QByteArray &key)
@@ -29,11 +19,7 @@ QByteArray acceptValue(const QByteArray &key)
 
 HostileWebSocketPeer::HostileWebSocketPeer(const TestCertificates &certificates)
 {
-    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-    tls.setLocalCertificate(QSslCertificate(readFile(certificates.serverCertificateFile()), QSsl::Pem));
-    tls.setPrivateKey(QSslKey(readFile(certificates.serverKeyFile()), QSsl::Ec, QSsl::Pem));
-    tls.setPeerVerifyMode(QSslSocket::VerifyNone);
-    m_server.setSslConfiguration(tls);
+    m_server.setSslConfiguration(certificates.serverConfiguration());
     if (!m_server.listen(QHostAddress::LocalHost, 0))
         throw std::runtime_error("the hostile peer cannot listen");
     connect(&m_server, &QSslServer::pendingConnectionAvailable, this, [this] {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSslConfiguration>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -16,6 +17,9 @@ public:
     QString serverCertificateFile() const { return path("server.pem"); }
     QString serverKeyFile() const { return path("server.key"); }
     QString directory() const { return m_dir.path(); }
+    // What a loopback TLS server of a test presents: the server certificate and its key; clients
+    // present no certificate.
+    QSslConfiguration serverConfiguration() const;
 
 private:
     QString path(const char *name) const { return m_dir.path() + u'/' + QLatin1String(name); }

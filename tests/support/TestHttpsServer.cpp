@@ -1,7 +1,5 @@
 #include "TestHttpsServer.h"
 
-#include <QFile>
-#include <QSslKey>
 #include <QSslSocket>
 #include <QTimer>
 
@@ -10,14 +8,6 @@
 namespace quorvel::test {
 
 namespace {
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error("cannot read " + path.toStdString());
-    return file.readAll();
-}
 
 QByteArray reason(int status)
 {
@@ -45,11 +35,7 @@ QByteArray reason(int status)
 
 TestHttpsServer::TestHttpsServer(const TestCertificates &certificates)
 {
-    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
-    configuration.setLocalCertificate(QSslCertificate(readFile(certificates.serverCertificateFile()), QSsl::Pem));
-    configuration.setPrivateKey(QSslKey(readFile(certificates.serverKeyFile()), QSsl::Ec, QSsl::Pem));
-    configuration.setPeerVerifyMode(QSslSocket::VerifyNone); // clients present no certificate
-    m_server.setSslConfiguration(configuration);
+    m_server.setSslConfiguration(certificates.serverConfiguration());
     if (!m_server.listen(QHostAddress::LocalHost, 0))
         throw std::runtime_error("test HTTPS server cannot listen: " + m_server.errorString().toStdString());
     connect(&m_server, &QSslServer::pendingConnectionAvailable, this, [this] {
