@@ -1,6 +1,6 @@
 // The preferences file as it lies on disk: written by an earlier run, a newer or older version,
-// another program or a damaged disk. Whatever it holds, loading must not crash, and a store
-// that loaded must save and load again to the same values.
+// another program or a damaged disk. Whatever it holds, loading must not crash, every value that
+// read must save and load again unchanged, and anything dropped leaves a copy of the file.
 
 #include "FuzzCheck.h"
 
@@ -26,10 +26,11 @@ void write(const QString &path, QByteArrayView bytes)
     FUZZ_CHECK(file.write(bytes.data(), bytes.size()) == bytes.size());
 }
 
-void removeSetAside(const Preferences &preferences)
+QByteArray contentOf(const QString &path)
 {
-    if (!preferences.setAsideFile().isEmpty())
-        QFile::remove(preferences.setAsideFile());
+    QFile file(path);
+    FUZZ_CHECK(file.open(QIODevice::ReadOnly));
+    return file.readAll();
 }
 
 // A text holding a lone surrogate (possible only through a "\\ud800" escape in the file) has no
@@ -82,10 +83,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QList<std::optional<QVariant>> before;
     {
         Preferences preferences(path);
-        removeSetAside(preferences);
-        if (!preferences.setAsideFile().isEmpty())
-            return 0;
-        FUZZ_CHECK(QFile::exists(path)); // a file that read is never moved
+        // The file itself stays until the next save replaces it; whatever did not read is kept
+        // as an exact copy beside it, and the operator is told.
+        FUZZ_CHECK(contentOf(path) == bytes(data, size).toByteArray());
+        if (!preferences.setAsideFile().isEmpty()) {
+            FUZZ_CHECK(contentOf(preferences.setAsideFile()) == bytes(data, size).toByteArray());
+            FUZZ_CHECK(!preferences.loadNotice().en.isEmpty());
+            QFile::remove(preferences.setAsideFile());
+        } else {
+            FUZZ_CHECK(preferences.loadNotice().en.isEmpty());
+        }
         for (const QString &name : names) {
             before.append(preferences.value(name));
             // Every typed read answers, whatever kind the value has.
@@ -96,8 +103,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         preferences.setText(probe, QStringLiteral("x"));
         FUZZ_CHECK(preferences.saveError().isEmpty());
     }
+    // What was kept saves as a document that reads whole.
     Preferences reloaded(path);
-    removeSetAside(reloaded);
     FUZZ_CHECK(reloaded.setAsideFile().isEmpty());
     FUZZ_CHECK(reloaded.text(probe) == QStringLiteral("x"));
     for (qsizetype i = 0; i < names.size(); ++i) {

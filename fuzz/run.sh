@@ -5,9 +5,11 @@
 #   fuzz/run.sh smoke [seconds]          each target for 20 s on its committed corpus; fails on
 #                                        the first finding (CI)
 #   fuzz/run.sh campaign [folder [target…]]
-#                                        each target (default: all) for 10 million runs or 12
-#                                        minutes; logs, grown corpora and findings under folder
-#                                        (default /work/fuzzruns), one <target>.log each
+#                                        each target (default: all) for 10 million runs or 30
+#                                        minutes (CAMPAIGN_SECONDS); logs, grown corpora and
+#                                        findings under folder (default /work/fuzzruns), one
+#                                        <target>.log each. Run two campaigns with disjoint
+#                                        targets side by side to use two cores.
 # A finding is written as <folder>/artifacts/<target>/crash-… (or leak-, timeout-, oom-); run
 # the target on that file alone to see it again.
 set -euo pipefail
@@ -15,7 +17,7 @@ cd "$(dirname "$0")/.."
 
 targets=(fuzz_datagram fuzz_mqtt fuzz_spot fuzz_cty fuzz_adif fuzz_wavelog fuzz_message fuzz_preferences
          fuzz_receivelog)
-bin=build-fuzz/fuzz
+bin="${FUZZ_BIN:-build-fuzz/fuzz}" # the built targets; a copy keeps a long campaign apart from rebuilds
 dict_of() { echo "fuzz/dict/${1#fuzz_}.dict"; }
 
 mode="${1:-smoke}"
@@ -42,13 +44,14 @@ smoke)
     ;;
 campaign)
     out="${2:-/work/fuzzruns}"
+    seconds="${CAMPAIGN_SECONDS:-1800}"
     mkdir -p "$out"
     [ $# -gt 2 ] && targets=("${@:3}")
     for t in "${targets[@]}"; do
         mkdir -p "$out/corpus/$t" "$out/artifacts/$t"
         started=$SECONDS
         # A finding ends this target's run; the next target still runs.
-        "$bin/$t" -runs=10000000 -max_total_time=720 -timeout=10 -rss_limit_mb=2048 \
+        "$bin/$t" -runs=10000000 -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
             -dict="$(dict_of "$t")" -artifact_prefix="$out/artifacts/$t/" -print_final_stats=1 \
             "$out/corpus/$t" "fuzz/corpus/$t" > "$out/$t.log" 2>&1 || true
         echo "$t: exit after $((SECONDS - started)) s; $(grep -o 'Done [0-9]* runs.*' "$out/$t.log" || echo 'stopped early')" \
