@@ -74,20 +74,20 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QString path = folder->filePath(QStringLiteral("preferences.json"));
-    write(path, bytes(data, size));
+    const QByteArray input = bytes(data, size).toByteArray();
+    write(path, input);
 
     // The store lists no keys; the names under "values" are the ones it may hold.
-    const QStringList names =
-        QJsonDocument::fromJson(bytes(data, size).toByteArray()).object().value(u"values").toObject().keys();
+    const QStringList names = QJsonDocument::fromJson(input).object().value(u"values").toObject().keys();
     const QString probe = QStringLiteral("fuzz.probe");
     QList<std::optional<QVariant>> before;
     {
         Preferences preferences(path);
         // The file itself stays until the next save replaces it; whatever did not read is kept
         // as an exact copy beside it, and the operator is told.
-        FUZZ_CHECK(contentOf(path) == bytes(data, size).toByteArray());
+        FUZZ_CHECK(contentOf(path) == input);
         if (!preferences.setAsideFile().isEmpty()) {
-            FUZZ_CHECK(contentOf(preferences.setAsideFile()) == bytes(data, size).toByteArray());
+            FUZZ_CHECK(contentOf(preferences.setAsideFile()) == input);
             FUZZ_CHECK(!preferences.loadNotice().en.isEmpty());
             QFile::remove(preferences.setAsideFile());
         } else {

@@ -1,8 +1,5 @@
 #include "ScriptedBroker.h"
 
-#include <QFile>
-#include <QSslConfiguration>
-#include <QSslKey>
 
 #include <stdexcept>
 
@@ -11,15 +8,7 @@ namespace quorvel::test {
 ScriptedBroker::ScriptedBroker(const TestCertificates &certificates)
     : m_server(QStringLiteral("scripted broker"), QWebSocketServer::SecureMode)
 {
-    const QList<QSslCertificate> chain = QSslCertificate::fromPath(certificates.serverCertificateFile());
-    QFile key(certificates.serverKeyFile());
-    if (chain.isEmpty() || !key.open(QIODevice::ReadOnly))
-        throw std::runtime_error("the scripted broker cannot read its certificate");
-    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-    tls.setLocalCertificateChain(chain);
-    tls.setPrivateKey(QSslKey(&key, QSsl::Ec, QSsl::Pem));
-    tls.setPeerVerifyMode(QSslSocket::VerifyNone); // clients present no certificate
-    m_server.setSslConfiguration(tls);
+    m_server.setSslConfiguration(certificates.serverConfiguration());
     m_server.setSupportedSubprotocols({QStringLiteral("mqtt")});
     connect(&m_server, &QWebSocketServer::newConnection, this, &ScriptedBroker::accept);
     if (!m_server.listen(QHostAddress::LocalHost, 0))
