@@ -3,6 +3,7 @@
 
 #include "DesktopFixture.h"
 #include "support/DatagramBuilder.h"
+#include "support/EventLoop.h"
 #include "ui/BandReachLine.h"
 #include "ui/BandReportersModel.h"
 #include "ui/BandReportersPopover.h"
@@ -193,12 +194,14 @@ TEST_F(WindowsTest, TheBadgeTipShowsOverTheBadgeOnly)
     const QRect badge = MatchCellDelegate::badgeRect(cell, callCell);
     ASSERT_FALSE(badge.isEmpty());
     const auto tipAt = [this](const QPoint &point) {
-        QToolTip::hideText();
+        QToolTip::hideText(); // a tip fades out a moment later
+        EXPECT_TRUE(waitUntil([] { return !QToolTip::isVisible(); }, 2s));
         QHelpEvent help(QEvent::ToolTip, point, table().viewport()->mapToGlobal(point));
         QCoreApplication::sendEvent(table().viewport(), &help);
         return QToolTip::isVisible() ? QToolTip::text() : QString();
     };
     EXPECT_EQ(tipAt(badge.center()), u"Neues DXCC-Gebiet");
     EXPECT_EQ(tipAt(QPoint(cell.left() + 10, cell.center().y())), u"") << "over the call itself";
+    EXPECT_EQ(tipAt(QPoint(cell.right() - 2, cell.center().y())), u"") << "beside the badge";
     QToolTip::hideText();
 }
