@@ -82,6 +82,14 @@ protected:
         environment.insert("QUORVEL_TEST_STATE", path("state.json"));
         const QString pictures = qEnvironmentVariable("QUORVEL_SCREENSHOT_DIR");
         if (!pictures.isEmpty()) {
+            // The pictures show the window as it opens on a 1680 × 1050 screen, not on the
+            // offscreen platform's default 800 × 600 one, which would squeeze it to its minimum.
+            QFile screen(path("screen.json"));
+            ASSERT_TRUE(screen.open(QIODevice::WriteOnly));
+            screen.write(R"({"screens": [{"name": "Screen", "x": 0, "y": 0, "width": 1680, "height": 1050,)"
+                         R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+            screen.close();
+            environment.insert("QT_QPA_PLATFORM", "offscreen:configfile=" + path("screen.json"));
             environment.insert("QUORVEL_TEST_SCREENSHOT",
                                pictures + QStringLiteral("/main-window-%1.png").arg(GetParam()));
             environment.insert("QUORVEL_TEST_SCREENSHOT_ROWS", QString::number(reported()));
