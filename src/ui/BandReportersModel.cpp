@@ -131,7 +131,7 @@ QVariant BandReportersModel::headerData(int section, Qt::Orientation orientation
     case Column::distance:
         return UIStrings::text(QStringLiteral("Entfernung"));
     case Column::age:
-        return dxText(QStringLiteral("Meldung"), QStringLiteral("Report"));
+        return dxText(QStringLiteral("Alter"), QStringLiteral("Age"));
     case Column::count:
         break;
     }
