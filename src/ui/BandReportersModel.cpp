@@ -32,9 +32,17 @@ BandReportersModel::BandReportersModel(QObject *parent) : QAbstractTableModel(pa
 
 void BandReportersModel::setReporters(QList<BandReporter> reporters, Timestamp now)
 {
+    const bool sameStations = std::equal(reporters.cbegin(), reporters.cend(), m_reporters.cbegin(), m_reporters.cend(),
+                                         [](const BandReporter &a, const BandReporter &b) { return a.key == b.key; });
+    m_now = now;
+    if (sameStations && !reporters.isEmpty()) {
+        // The same stations in the same order: fresh ages and reports, and a view that stays put.
+        m_reporters = std::move(reporters);
+        emit dataChanged(index(0, 0), index(rowCount() - 1, int(Column::count) - 1));
+        return;
+    }
     beginResetModel();
     m_reporters = std::move(reporters);
-    m_now = now;
     endResetModel();
 }
 

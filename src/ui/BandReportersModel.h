@@ -20,7 +20,8 @@ public:
 
     // Where the flags come from; without it the entity column shows names only.
     void setFlags(FlagImages *flags) { m_flags = flags; }
-    // The reporters and the moment their ages count from.
+    // The reporters and the moment their ages count from. The same stations in the same order
+    // only change the cells, so a view of them keeps its scroll position.
     void setReporters(QList<BandReporter> reporters, Timestamp now);
     const BandReporter *reporter(int row) const;
     // The column titles and texts follow the interface language.

@@ -16,6 +16,7 @@
 
 #include <QAccessible>
 #include <QJsonObject>
+#include <QSignalSpy>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -178,6 +179,13 @@ TEST_F(WindowsTest, TheBandListInformsAndLeavesTheBandAlone)
     EXPECT_FALSE(list.model().index(1, int(BandReportersModel::Column::entity)).data(Qt::DecorationRole).isNull())
         << "a flag beside the entity";
     EXPECT_EQ(list.title(), u"20m: 3 Stationen hören dich");
+
+    // While open it follows the tick without resetting the list under the operator's eyes.
+    QSignalSpy resets(&list.model(), &QAbstractItemModel::modelReset);
+    h.clock().advance(1s);
+    h.app().refresh();
+    EXPECT_EQ(text(0, BandReportersModel::Column::age), u"vor 21 s");
+    EXPECT_EQ(resets.count(), 0);
 
     EXPECT_EQ(main().fallback()->currentIndex(), 0) << "the band chooser stays automatic";
     EXPECT_FALSE(h.app().manualBand());
