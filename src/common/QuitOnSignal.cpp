@@ -11,9 +11,11 @@ namespace quorvel {
 namespace {
 
 int g_pipe[2] = {-1, -1};
+volatile std::sig_atomic_t g_signalled = 0;
 
 void writeWakeByte(int)
 {
+    g_signalled = 1;
     const char byte = 1;
     [[maybe_unused]] const ssize_t written = ::write(g_pipe[0], &byte, 1);
 }
@@ -22,6 +24,7 @@ void writeWakeByte(int)
 
 QuitOnSignal::QuitOnSignal()
 {
+    g_signalled = 0;
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_pipe) != 0)
         return;
     m_notifier.emplace(g_pipe[1], QSocketNotifier::Read);
@@ -43,6 +46,11 @@ QuitOnSignal::~QuitOnSignal()
         ::close(g_pipe[1]);
         g_pipe[0] = g_pipe[1] = -1;
     }
+}
+
+bool QuitOnSignal::signalled()
+{
+    return g_signalled != 0;
 }
 
 } // namespace quorvel
