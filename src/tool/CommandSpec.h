@@ -45,13 +45,13 @@ class CommandSpec final {
 public:
     using Run = int (*)(const QCommandLineParser &parser);
 
-    QString name; // "run", or "bench spots" for a benchmark
+    QString name = {}; // "run", or "bench spots" for a benchmark
     CommandGroup group = CommandGroup::radio;
-    QString summary;     // one line for the overview
-    QString description; // a few sentences for the command's help and its manual page
-    QList<ArgumentSpec> arguments;
-    QList<OptionSpec> options;
-    QStringList examples; // command lines, without the program name
+    QString summary = {};     // one line for the overview
+    QString description = {}; // a few sentences for the command's help and its manual page
+    QList<ArgumentSpec> arguments = {};
+    QList<OptionSpec> options = {};
+    QStringList examples = {}; // command lines, without the program name
     Run run = nullptr;
 
     // "quorvel-tool run --call CALL [OPTIONS]": the required options and the arguments.

@@ -15,8 +15,8 @@ using quorvel::CommandSpec;
 const QList<CommandSpec> &commands()
 {
     using namespace quorvel;
-    static const QList<CommandSpec> all = runCommands() + radioCommands() + udpCommands() + feedCommands()
-                                        + dxccCommands() + wavelogCommands() + benchCommands();
+    static const QList<CommandSpec> all = runCommands() + radioCommands() + benchCommands() + udpCommands() + feedCommands()
+                                        + dxccCommands() + wavelogCommands();
     return all;
 }
 

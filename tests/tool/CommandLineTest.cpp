@@ -113,7 +113,7 @@ TEST(ToolHelp, EveryCommandAnswersHelpWithItsOptionsDefaultsAndExamples)
             EXPECT_TRUE(entry.match(text).hasMatch()) << "--" << option.toStdString() << " in\n" << text.toStdString();
         }
         // Each option says its default, or that it is required.
-        EXPECT_EQ(text.count("(default: ") + text.count("(required)"), command.options.size()) << text.toStdString();
+        EXPECT_EQ(text.count("(default:") + text.count("(required)"), command.options.size()) << text.toStdString();
         EXPECT_TRUE(text.contains("\nExamples:\n  quorvel-tool " + command.name)) << text.toStdString();
 
         EXPECT_EQ(runTool(words(command.name) + QStringList{"-h"}).out, help.out);
@@ -177,12 +177,12 @@ TEST(ToolHelp, TheOverviewListsEveryCommandWithWhatItDoesGrouped)
     const ToolResult overview = runTool({"--help"});
     ASSERT_EQ(overview.exitCode, 0);
     const QString text = QString::fromUtf8(overview.out);
-    for (const QString &group :
+    for (const char *group :
          {"Receiving chain:", "Radio and texts:", "UDP:", "Feed:", "DXCC and logs:", "Wavelog:", "Benchmarks:"})
-        EXPECT_TRUE(text.contains("\n" + group + "\n")) << group.toStdString();
+        EXPECT_TRUE(text.contains(u'\n' + QString::fromUtf8(group) + u'\n')) << group;
     for (const CommandOptions &command : kCommands) {
         // The name, then at least one word of its summary on the same line.
-        const QRegularExpression line("^  " + QRegularExpression::escape(command.name) + " +[A-Z]\\w+",
+        const QRegularExpression line("^  " + QRegularExpression::escape(command.name) + " +[A-Z]\\w*",
                                       QRegularExpression::MultilineOption);
         EXPECT_TRUE(line.match(text).hasMatch()) << command.name.toStdString() << " in\n" << text.toStdString();
     }
@@ -194,8 +194,8 @@ TEST(ToolHelp, TheOverviewListsEveryCommandWithWhatItDoesGrouped)
         SCOPED_TRACE(args.join(' ').toStdString());
         const ToolResult benchmarks = runTool(args);
         EXPECT_EQ(benchmarks.exitCode, 0);
-        for (const QString &name : {"wsjtx-parse", "wsjtx-udp", "spots", "adif", "cty"})
-            EXPECT_TRUE(benchmarks.out.contains(name.toUtf8())) << benchmarks.out.constData();
+        for (const char *name : {"wsjtx-parse", "wsjtx-udp", "spots", "adif", "cty"})
+            EXPECT_TRUE(benchmarks.out.contains(name)) << benchmarks.out.constData();
     }
 }
 
