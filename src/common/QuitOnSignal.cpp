@@ -31,6 +31,8 @@ QuitOnSignal::QuitOnSignal()
     QObject::connect(&*m_notifier, &QSocketNotifier::activated, [] { QCoreApplication::quit(); });
     struct sigaction action = {};
     action.sa_handler = writeWakeByte;
+    // A write to standard output that the signal interrupts goes on, so no line is cut.
+    action.sa_flags = SA_RESTART;
     ::sigemptyset(&action.sa_mask);
     ::sigaction(SIGINT, &action, nullptr);
     ::sigaction(SIGTERM, &action, nullptr);
