@@ -83,7 +83,7 @@ int runBenchWsjtxParse(const QCommandLineParser &parser)
 
 } // namespace
 
-QList<CommandSpec> benchCommands()
+QList<ToolCommand> benchCommands()
 {
     return {
         {.name = "bench wsjtx-parse",

@@ -277,7 +277,7 @@ int runBenchCty(const QCommandLineParser &parser)
 
 } // namespace
 
-QList<CommandSpec> dxccCommands()
+QList<ToolCommand> dxccCommands()
 {
     return {
         {.name = "cty",

@@ -178,7 +178,7 @@ int runBenchSpots(const QCommandLineParser &parser)
 
 } // namespace
 
-QList<CommandSpec> feedCommands()
+QList<ToolCommand> feedCommands()
 {
     return {
         {.name = "spots",

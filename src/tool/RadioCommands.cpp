@@ -131,9 +131,9 @@ int runBand(const QCommandLineParser &parser)
 
 } // namespace
 
-QList<CommandSpec> radioCommands()
+QList<ToolCommand> radioCommands()
 {
-    const OptionSpec own{"own", "CALL", "The operator's callsign, for the fields that compare a message with it.",
+    const ToolOption own{"own", "CALL", "The operator's callsign, for the fields that compare a message with it.",
                          {}, "no comparison"};
     return {
         {.name = "decode",

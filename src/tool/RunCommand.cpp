@@ -197,7 +197,7 @@ int runRun(const QCommandLineParser &parser)
 
 } // namespace
 
-QList<CommandSpec> runCommands()
+QList<ToolCommand> runCommands()
 {
     return {
         {.name = "run",

@@ -320,7 +320,7 @@ int runBenchWsjtxUdp(const QCommandLineParser &parser)
 
 } // namespace
 
-QList<CommandSpec> udpCommands()
+QList<ToolCommand> udpCommands()
 {
     return {
         {.name = "listen",

@@ -98,7 +98,7 @@ int runWavelog(const QCommandLineParser &parser)
 
 } // namespace
 
-QList<CommandSpec> wavelogCommands()
+QList<ToolCommand> wavelogCommands()
 {
     return {
         {.name = "wavelog",

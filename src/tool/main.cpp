@@ -10,19 +10,19 @@
 namespace {
 
 using namespace Qt::Literals::StringLiterals;
-using quorvel::CommandSpec;
+using quorvel::ToolCommand;
 
-const QList<CommandSpec> &commands()
+const QList<ToolCommand> &commands()
 {
     using namespace quorvel;
-    static const QList<CommandSpec> all = runCommands() + radioCommands() + benchCommands() + udpCommands() + feedCommands()
+    static const QList<ToolCommand> all = runCommands() + radioCommands() + benchCommands() + udpCommands() + feedCommands()
                                         + dxccCommands() + wavelogCommands();
     return all;
 }
 
-const CommandSpec *find(const QString &name)
+const ToolCommand *find(const QString &name)
 {
-    for (const CommandSpec &command : commands())
+    for (const ToolCommand &command : commands())
         if (command.name == name)
             return &command;
     return nullptr;
@@ -36,7 +36,7 @@ bool isHelp(const QString &word)
 QString benchmarkList()
 {
     QStringList names;
-    for (const CommandSpec &command : commands())
+    for (const ToolCommand &command : commands())
         if (command.name.startsWith(u"bench "_s))
             names += command.name.mid(6);
     return names.join(u", "_s);
@@ -44,7 +44,7 @@ QString benchmarkList()
 
 // The command that the first words name: "run", or "bench" and a benchmark's name. Takes the
 // name's words off args; null after printing the mistake when they name none.
-const CommandSpec *takeCommand(QStringList &args, int *status)
+const ToolCommand *takeCommand(QStringList &args, int *status)
 {
     QString name = args.takeFirst();
     if (name == u"bench") {
@@ -58,7 +58,7 @@ const CommandSpec *takeCommand(QStringList &args, int *status)
         }
         name += u' ' + args.takeFirst();
     }
-    const CommandSpec *command = find(name);
+    const ToolCommand *command = find(name);
     if (!command)
         *status = quorvel::usageError({}, u"no command \""_s + name + u'"');
     return command;
@@ -83,7 +83,7 @@ int help(QStringList args)
     if (args == QStringList{u"bench"_s})
         args += u"--help"_s;
     int status = 2;
-    const CommandSpec *command = takeCommand(args, &status);
+    const ToolCommand *command = takeCommand(args, &status);
     if (!command)
         return status;
     if (!args.isEmpty())
@@ -110,6 +110,6 @@ int main(int argc, char *argv[])
         return help(args.mid(1));
 
     int status = 2;
-    const CommandSpec *command = takeCommand(args, &status);
+    const ToolCommand *command = takeCommand(args, &status);
     return command ? command->parseAndRun(args) : status;
 }

@@ -1,4 +1,4 @@
-#include "CommandSpec.h"
+#include "ToolCommand.h"
 
 #include "Json.h"
 
@@ -61,7 +61,7 @@ QString wrapped(const QString &text, qsizetype indent, qsizetype firstColumn, qs
     return out;
 }
 
-QString optionLabel(const OptionSpec &option)
+QString optionLabel(const ToolOption &option)
 {
     QString label = u"--"_s + option.name;
     if (!option.isSwitch())
@@ -69,7 +69,7 @@ QString optionLabel(const OptionSpec &option)
     return label;
 }
 
-QString argumentLabel(const ArgumentSpec &argument)
+QString argumentLabel(const ToolArgument &argument)
 {
     QString label = argument.name;
     if (argument.repeated)
@@ -103,7 +103,7 @@ QString shellQuoted(const QString &text)
 
 } // namespace
 
-QString OptionSpec::defaultShown() const
+QString ToolOption::defaultShown() const
 {
     if (required)
         return u"required"_s;
@@ -114,11 +114,11 @@ QString OptionSpec::defaultShown() const
     return isSwitch() ? u"off"_s : u"none"_s;
 }
 
-QString CommandSpec::synopsis() const
+QString ToolCommand::synopsis() const
 {
     QString text = u"quorvel-tool "_s + name;
     bool anyOptional = false;
-    for (const OptionSpec &option : options) {
+    for (const ToolOption &option : options) {
         if (option.required)
             text += u' ' + optionLabel(option);
         else
@@ -126,12 +126,12 @@ QString CommandSpec::synopsis() const
     }
     if (anyOptional)
         text += u" [OPTIONS]"_s;
-    for (const ArgumentSpec &argument : arguments)
+    for (const ToolArgument &argument : arguments)
         text += u' ' + argumentLabel(argument);
     return text;
 }
 
-QString CommandSpec::help() const
+QString ToolCommand::help() const
 {
     QString text = u"usage: "_s + synopsis() + u"\n\n"_s + wrapped(description, 0, 0) + u'\n';
     auto entry = [&text](const QString &label, const QString &explanation) {
@@ -144,11 +144,11 @@ QString CommandSpec::help() const
     };
     if (!arguments.isEmpty()) {
         text += u"\nArguments:\n"_s;
-        for (const ArgumentSpec &argument : arguments)
+        for (const ToolArgument &argument : arguments)
             entry(argumentLabel(argument), argument.description);
     }
     text += u"\nOptions:\n"_s;
-    for (const OptionSpec &option : options)
+    for (const ToolOption &option : options)
         entry(optionLabel(option), option.description + u" ("_s
                                        + (option.required ? option.defaultShown() : u"default: "_s + option.defaultShown())
                                        + u')');
@@ -179,13 +179,13 @@ QString roffEscaped(const QString &text)
     return escaped;
 }
 
-QString CommandSpec::roff() const
+QString ToolCommand::roff() const
 {
     QString text = u".TP\n.B "_s + roffEscaped(synopsis().mid(QStringLiteral("quorvel-tool ").size())) + u'\n'
                  + roffEscaped(description) + u"\n.RS\n"_s;
-    for (const ArgumentSpec &argument : arguments)
+    for (const ToolArgument &argument : arguments)
         text += u".TP\n.I "_s + roffEscaped(argumentLabel(argument)) + u'\n' + roffEscaped(argument.description) + u'\n';
-    for (const OptionSpec &option : options) {
+    for (const ToolOption &option : options) {
         text += u".TP\n"_s;
         text += option.isSwitch() ? u".B \\-\\-"_s + roffEscaped(option.name)
                                   : u".BI \\-\\-"_s + roffEscaped(option.name) + u" \" "_s
@@ -202,12 +202,12 @@ QString CommandSpec::roff() const
     return text + u".RE\n"_s;
 }
 
-int CommandSpec::parseAndRun(const QStringList &args) const
+int ToolCommand::parseAndRun(const QStringList &args) const
 {
     QCommandLineParser parser;
     // -port works like --port, as the commands have always accepted it.
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    for (const OptionSpec &option : options) {
+    for (const ToolOption &option : options) {
         QCommandLineOption parsed(option.name, option.description, option.valueName, option.defaultValue);
         parser.addOption(parsed);
     }
@@ -225,15 +225,15 @@ int CommandSpec::parseAndRun(const QStringList &args) const
         printLine(help().toUtf8());
         return 0;
     }
-    for (const OptionSpec &option : options)
+    for (const ToolOption &option : options)
         if (option.required && !parser.isSet(option.name))
             return usageError(name, optionLabel(option) + u" is required; usage: "_s + synopsis());
 
     const qsizetype given = parser.positionalArguments().size();
     const qsizetype least = std::count_if(arguments.begin(), arguments.end(),
-                                          [](const ArgumentSpec &argument) { return !argument.optional; });
+                                          [](const ToolArgument &argument) { return !argument.optional; });
     const bool unbounded = std::any_of(arguments.begin(), arguments.end(),
-                                       [](const ArgumentSpec &argument) { return argument.repeated; });
+                                       [](const ToolArgument &argument) { return argument.repeated; });
     if (given < least || (!unbounded && given > arguments.size())) {
         const QString problem = given < least ? u"missing arguments"_s : u"too many arguments"_s;
         return usageError(name, problem + u"; usage: "_s + synopsis());
@@ -250,7 +250,7 @@ int usageError(const QString &command, const QString &problem)
     return 2;
 }
 
-QString commandOverview(const QList<CommandSpec> &commands)
+QString commandOverview(const QList<ToolCommand> &commands)
 {
     QString text = u"usage: quorvel-tool COMMAND [ARGUMENTS]\n"
                    "       quorvel-tool help [COMMAND]\n"
@@ -260,7 +260,7 @@ QString commandOverview(const QList<CommandSpec> &commands)
     constexpr qsizetype kColumn = 22;
     for (int group = int(CommandGroup::chain); group <= int(CommandGroup::bench); ++group) {
         bool titled = false;
-        for (const CommandSpec &command : commands) {
+        for (const ToolCommand &command : commands) {
             if (int(command.group) != group)
                 continue;
             if (!titled) {
@@ -274,12 +274,12 @@ QString commandOverview(const QList<CommandSpec> &commands)
     return text + u"\nquorvel-tool help COMMAND, or quorvel-tool COMMAND --help, shows a command's options.\n"_s;
 }
 
-QString commandsRoff(const QList<CommandSpec> &commands)
+QString commandsRoff(const QList<ToolCommand> &commands)
 {
     QString text;
     for (int group = int(CommandGroup::chain); group <= int(CommandGroup::bench); ++group) {
         bool titled = false;
-        for (const CommandSpec &command : commands) {
+        for (const ToolCommand &command : commands) {
             if (int(command.group) != group)
                 continue;
             if (!titled) {
@@ -292,19 +292,19 @@ QString commandsRoff(const QList<CommandSpec> &commands)
     return text;
 }
 
-QString completionTables(const QList<CommandSpec> &commands)
+QString completionTables(const QList<ToolCommand> &commands)
 {
     QStringList names, benchmarks;
     QString options = u"declare -gA _quorvel_tool_options=(\n"_s;
     QString values = u"declare -gA _quorvel_tool_values=(\n"_s;
     QString arguments = u"declare -gA _quorvel_tool_arguments=(\n"_s;
-    for (const CommandSpec &command : commands) {
+    for (const ToolCommand &command : commands) {
         if (command.name.startsWith(u"bench "_s))
             benchmarks += command.name.mid(6);
         else
             names += command.name;
         QStringList words{u"--help"_s, u"-h"_s};
-        for (const OptionSpec &option : command.options) {
+        for (const ToolOption &option : command.options) {
             words += u"--"_s + option.name;
             if (!option.isSwitch())
                 values += u"  ["_s + shellQuoted(command.name + u" --"_s + option.name) + u"]="_s

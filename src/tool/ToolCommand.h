@@ -15,7 +15,7 @@ enum class CommandGroup { chain, radio, udp, feed, dxcc, wavelog, bench };
 // file names, folder names or a fixed set of words.
 enum class ValueKind { text, file, folder, choice };
 
-struct OptionSpec {
+struct ToolOption {
     QString name;        // the long name, without dashes
     QString valueName;   // e.g. "PORT"; empty for a switch
     QString description; // one sentence
@@ -33,7 +33,7 @@ struct OptionSpec {
     QString defaultShown() const;
 };
 
-struct ArgumentSpec {
+struct ToolArgument {
     QString name; // e.g. "FILE"
     QString description;
     ValueKind kind = ValueKind::text;
@@ -41,7 +41,7 @@ struct ArgumentSpec {
     bool repeated = false; // any number from here on
 };
 
-class CommandSpec final {
+class ToolCommand final {
 public:
     using Run = int (*)(const QCommandLineParser &parser);
 
@@ -49,8 +49,8 @@ public:
     CommandGroup group = CommandGroup::radio;
     QString summary = {};     // one line for the overview
     QString description = {}; // a few sentences for the command's help and its manual page
-    QList<ArgumentSpec> arguments = {};
-    QList<OptionSpec> options = {};
+    QList<ToolArgument> arguments = {};
+    QList<ToolOption> options = {};
     QStringList examples = {}; // command lines, without the program name
     Run run = nullptr;
 
@@ -71,11 +71,11 @@ public:
 int usageError(const QString &command, const QString &problem);
 
 // The program's own help: every command, grouped, with its summary.
-QString commandOverview(const QList<CommandSpec> &commands);
+QString commandOverview(const QList<ToolCommand> &commands);
 // The manual page's COMMANDS section, in man(7) markup.
-QString commandsRoff(const QList<CommandSpec> &commands);
+QString commandsRoff(const QList<ToolCommand> &commands);
 // Bash assignments describing every command, option and argument for the completion script.
-QString completionTables(const QList<CommandSpec> &commands);
+QString completionTables(const QList<ToolCommand> &commands);
 // Text set in man(7) markup as it reads: backslashes and dashes escaped, no control lines.
 QString roffEscaped(const QString &text);
 
