@@ -30,9 +30,11 @@ MapWindow::MapWindow(const QString &title, MapView *view, const std::optional<QS
     resize(kMapSize.width(), kMapSize.height() + (m_footer ? m_footer->sizeHint().height() : 0));
 }
 
-void MapWindow::present()
+void MapWindow::present(const std::optional<QPoint> &topLeft)
 {
-    if (const QScreen *screen = this->screen()) {
+    if (topLeft) {
+        move(*topLeft);
+    } else if (const QScreen *screen = this->screen()) {
         QRect frame = frameGeometry();
         frame.moveCenter(screen->availableGeometry().center());
         move(frame.topLeft());

@@ -4,10 +4,14 @@
 #include "matching/Key.h"
 
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
 #include <QString>
 
+#include <QWidget>
+
 #include <memory>
+#include <optional>
 
 namespace quorvel {
 
@@ -20,7 +24,8 @@ class Preferences;
 // replacing the previous of its kind, both kept when closed. Owns the windows and the online
 // tiles they share. The main window connects the table's distance link to openPathMap and its
 // flag click to openAreaMap. The windows show the data of the moment they open and are not
-// updated afterwards.
+// updated afterwards. A map opens beside the main window where the screen has room, so the
+// table stays clickable; one the operator moved opens there again.
 class MapWindows final : public QObject {
     Q_OBJECT
 public:
@@ -29,6 +34,9 @@ public:
     MapWindows(App &app, Preferences &preferences, QString cacheDirectory = QString(),
                const Clock &clock = SystemClock::instance(), QObject *parent = nullptr);
     ~MapWindows() override;
+
+    // The window the maps open beside; without one they open centred.
+    void setMainWindow(QWidget *main) { m_main = main; }
 
     MapWindow *pathWindow() const { return m_pathWindow; }
     MapWindow *areaMapWindow() const { return m_areaMapWindow; }
@@ -44,7 +52,12 @@ public slots:
 private:
     // The tiles of the current setting; a window keeps the ones it opened with.
     std::shared_ptr<MapTiles> tiles();
-    void replace(QPointer<MapWindow> &slot, MapWindow *window);
+    // Where a kind of map opened last, and where the operator moved it to, for this session.
+    struct Place final {
+        std::optional<QPoint> openedAt;
+        std::optional<QPoint> movedTo;
+    };
+    void replace(QPointer<MapWindow> &slot, Place &place, MapWindow *window);
 
     App &m_app;
     Preferences &m_preferences;
@@ -54,6 +67,9 @@ private:
     QString m_tilesURL;
     QPointer<MapWindow> m_pathWindow;
     QPointer<MapWindow> m_areaMapWindow;
+    QPointer<QWidget> m_main;
+    Place m_pathPlace;
+    Place m_areaPlace;
 };
 
 } // namespace quorvel
