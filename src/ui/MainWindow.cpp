@@ -295,6 +295,9 @@ void MainWindow::buildTable(QVBoxLayout *stack, MatchTableModel &model)
     m_tableSplitter->setCollapsible(1, true);
     m_tableSplitter->setStretchFactor(0, 3);
     m_tableSplitter->setStretchFactor(1, 1);
+    // A splitter's minimum counts every child, the folded details too; the window's minimum is
+    // the table's, and the details open only as far as the window has room for them.
+    m_tableSplitter->setMinimumHeight(kTableMinimumHeight + m_tableSplitter->handleWidth());
     stack->addWidget(m_tableSplitter, 1);
     connect(&m_app, &App::refreshed, this, &MainWindow::showSelectedStation);
     connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, this, &MainWindow::showSelectedStation);

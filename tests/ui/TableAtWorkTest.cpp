@@ -211,6 +211,8 @@ TEST_F(TableAtWorkTest, TheWindowKeepsRowsToLookAt)
     main().resize(main().minimumSize());
     QCoreApplication::processEvents();
     EXPECT_GE(table().height(), MainWindow::kTableMinimumHeight) << "at the smallest window";
+    EXPECT_LT(table().height(), MainWindow::kTableMinimumHeight + 30)
+        << "the folded details reserve no room in the smallest window";
     main().resize(400, 200);
     QCoreApplication::processEvents();
     EXPECT_GE(main().width(), 1020);
