@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const auto page = WavelogResponse::read(bytes(data, size));
+    const auto page = WavelogResponse::read(bytes(data, size).toByteArray());
     if (!page)
         return 0;
     FUZZ_CHECK(page->count >= 0 && page->lastID >= 0);

@@ -6,6 +6,8 @@
 #include <QJsonObject>
 #include <QJsonParseError>
 
+#include <optional>
+
 namespace quorvel {
 
 using namespace Qt::Literals::StringLiterals;
@@ -27,37 +29,33 @@ std::optional<qint64> nonNegative(const QJsonValue &value)
     return std::nullopt;
 }
 
-bool isLineBreak(QChar c)
-{
-    const char16_t u = c.unicode();
-    return (u >= 0x0A && u <= 0x0D) || u == 0x85 || u == 0x2028 || u == 0x2029;
-}
-
-qint64 endOfRecordMarkers(const QString &adif)
-{
-    QString text = adif;
-    for (QChar &c : text)
-        if (isLineBreak(c))
-            c = u' ';
-    return upperCased(text).count(u"<EOR>"_s);
-}
-
 } // namespace
 
-Expected<WavelogResponse, WavelogError> WavelogResponse::read(QByteArrayView body)
+Expected<WavelogResponse, WavelogError> WavelogResponse::read(QByteArray body)
 {
+    // A page may be tens of megabytes: the body goes as soon as the document holds it, and the
+    // document as soon as the ADIF text is out of it, so no more than two of them live at once.
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(body.toByteArray(), &error);
+    QJsonDocument document = QJsonDocument::fromJson(body, &error);
+    body = QByteArray();
     if (error.error != QJsonParseError::NoError || !document.isObject())
         return WavelogError::response;
-    const QJsonObject answer = document.object();
-    const auto count = nonNegative(answer.value(u"exported_qsos"_s));
-    const auto lastID = nonNegative(answer.value(u"lastfetchedid"_s));
+    std::optional<qint64> count, lastID;
+    QJsonValue adif;
+    {
+        const QJsonObject answer = document.object();
+        count = nonNegative(answer.value(u"exported_qsos"_s));
+        lastID = nonNegative(answer.value(u"lastfetchedid"_s));
+        adif = answer.value(u"adif"_s);
+    }
     if (!count || !lastID)
         return WavelogError::response;
-    const QJsonValue adif = answer.value(u"adif"_s);
     WavelogResponse response{adif.isString() ? adif.toString() : QString(), *count, *lastID};
-    if (endOfRecordMarkers(response.adif) != response.count)
+    adif = QJsonValue();
+    document = QJsonDocument();
+    // Line breaks are no part of a marker, and the marker is ASCII: counting it without regard
+    // to case needs no upper-cased copy of the page.
+    if (QStringView(response.adif).count(u"<EOR>", Qt::CaseInsensitive) != response.count)
         return WavelogError::response;
     return response;
 }
