@@ -44,6 +44,8 @@ public slots:
 private:
     // The tiles of the current setting; a window keeps the ones it opened with.
     std::shared_ptr<MapTiles> tiles();
+    // Says under the map when the tile setting was refused.
+    void noteRefusedTiles(MapWindow &window) const;
     void replace(QPointer<MapWindow> &slot, MapWindow *window);
 
     App &m_app;
