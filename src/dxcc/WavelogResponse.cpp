@@ -1,5 +1,6 @@
 #include "WavelogResponse.h"
 
+#include "LargeJsonString.h"
 #include "radio/TextRules.h"
 
 #include <QJsonDocument>
@@ -33,26 +34,38 @@ std::optional<qint64> nonNegative(const QJsonValue &value)
 
 Expected<WavelogResponse, WavelogError> WavelogResponse::read(QByteArray body)
 {
-    // A page may be tens of megabytes: the body goes as soon as the document holds it, and the
-    // document as soon as the ADIF text is out of it, so no more than two of them live at once.
+    // A page may be tens of megabytes, nearly all of it the ADIF string. It is decoded straight
+    // from the body, which then goes, and only the small rest is left to the JSON reader; a body
+    // that is not plainly such an answer is read whole, the body going as soon as the document
+    // holds it.
+    QString adifText;
+    std::optional<QJsonDocument> document;
     QJsonParseError error;
-    QJsonDocument document = QJsonDocument::fromJson(body, &error);
-    body = QByteArray();
-    if (error.error != QJsonParseError::NoError || !document.isObject())
+    if (std::optional<LargeJsonString> split = LargeJsonString::split(body, "adif")) {
+        body = QByteArray();
+        adifText = std::move(split->value);
+        document = QJsonDocument::fromJson(split->rest, &error);
+    } else {
+        document = QJsonDocument::fromJson(body, &error);
+        body = QByteArray();
+    }
+    if (error.error != QJsonParseError::NoError || !document->isObject())
         return WavelogError::response;
     std::optional<qint64> count, lastID;
-    QJsonValue adif;
     {
-        const QJsonObject answer = document.object();
+        const QJsonObject answer = document->object();
         count = nonNegative(answer.value(u"exported_qsos"_s));
         lastID = nonNegative(answer.value(u"lastfetchedid"_s));
-        adif = answer.value(u"adif"_s);
+        if (adifText.isEmpty()) {
+            const QJsonValue adif = answer.value(u"adif"_s);
+            if (adif.isString())
+                adifText = adif.toString();
+        }
     }
+    document.reset();
     if (!count || !lastID)
         return WavelogError::response;
-    WavelogResponse response{adif.isString() ? adif.toString() : QString(), *count, *lastID};
-    adif = QJsonValue();
-    document = QJsonDocument();
+    WavelogResponse response{std::move(adifText), *count, *lastID};
     // Line breaks are no part of a marker, and the marker is ASCII: counting it without regard
     // to case needs no upper-cased copy of the page.
     if (QStringView(response.adif).count(u"<EOR>", Qt::CaseInsensitive) != response.count)
