@@ -6,6 +6,17 @@
 #include "matching/StationHistory.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include <benchmark/benchmark.h>
 
@@ -106,6 +117,71 @@ void fullHistoryMemory(benchmark::State &state)
     }
 }
 BENCHMARK(fullHistoryMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The hostile WSJT-X of the soak: decodes at the given rate per second into the started core's
+// own socket for three seconds, more than the main thread can take, while the real pipeline
+// runs. A 5 ms timer stands for the feed's socket and timers and the table's tick: its worst
+// lateness is the longest the event loop was held at a time, the slice of the backlog handed
+// to the pipeline in one go and what came with it. Also counted: the timer's ticks and the
+// largest backlog seen.
+void timerDuringFlood(benchmark::State &state)
+{
+    LoadedCore &loaded = core();
+    const quint16 port = loaded.app().udp().boundPort();
+    const double rate = double(state.range(0));
+    constexpr auto kFlood = std::chrono::seconds(3);
+    constexpr qint64 kIntervalNs = 5'000'000;
+    for (auto _ : state) {
+        std::atomic<bool> flooding{true};
+        std::thread sender([&] {
+            const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+            sockaddr_in to{};
+            to.sin_family = AF_INET;
+            to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            to.sin_port = htons(port);
+            ::connect(fd, reinterpret_cast<const sockaddr *>(&to), sizeof to);
+            const auto begin = std::chrono::steady_clock::now();
+            qint64 sent = 0;
+            while (flooding.load()) {
+                const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+                for (const qint64 due = qint64(elapsed * rate); sent < due; ++sent) {
+                    const QByteArray &datagram = loaded.decodes()[qsizetype(sent % loaded.decodes().size())];
+                    ::send(fd, datagram.constData(), size_t(datagram.size()), 0);
+                }
+                std::this_thread::sleep_for(std::chrono::microseconds(100));
+            }
+            ::close(fd);
+        });
+
+        QElapsedTimer clock;
+        clock.start();
+        qint64 previous = 0, worstLateness = 0, ticks = 0, largestBacklog = 0;
+        QTimer tick;
+        tick.setTimerType(Qt::PreciseTimer);
+        tick.setInterval(int(kIntervalNs / 1'000'000));
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            const qint64 now = clock.nsecsElapsed();
+            worstLateness = std::max(worstLateness, now - previous - kIntervalNs);
+            previous = now;
+            ++ticks;
+            largestBacklog = std::max(largestBacklog, loaded.app().udp().backlogDatagrams());
+        });
+        previous = clock.nsecsElapsed();
+        tick.start();
+        while (clock.elapsed() < std::chrono::milliseconds(kFlood).count())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        tick.stop();
+        flooding = false;
+        sender.join();
+        while (loaded.app().udp().backlogDatagrams() > 0)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+
+        state.counters["worst_lateness_ms"] = double(worstLateness) / 1e6;
+        state.counters["ticks"] = double(ticks);
+        state.counters["largest_backlog"] = double(largestBacklog);
+    }
+}
+BENCHMARK(timerDuringFlood)->Arg(50000)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 } // namespace
 

@@ -4,16 +4,20 @@
 #include "common/Preferences.h"
 #include "dxcc/CTYDatabase.h"
 #include "dxcc/DXCCStore.h"
+#include "dxcc/WavelogResponse.h"
 #include "support/FakeClock.h"
 #include "web/WebTransport.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <memory>
 
 using namespace quorvel;
@@ -195,6 +199,73 @@ void importLog(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(importLog)->Arg(200'000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The resident set of this process, now (VmRSS) or at its peak (VmHWM), in KiB (Linux).
+qint64 residentKiB(const char *field)
+{
+    QFile status(u"/proc/self/status"_s);
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(qsizetype(std::strlen(field))).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+// Starts a new peak: the kernel forgets the resident set's high-water mark.
+bool resetPeak()
+{
+    QFile refs(u"/proc/self/clear_refs"_s);
+    return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
+}
+
+// A full Wavelog page of 20,000 QSOs, as its answer's body: how much memory reading it takes at
+// its peak, as a multiple of the body's size, for reading alone and for reading and importing
+// it as a run does. The body is moved in, as the run hands it over.
+void wavelogPagePeakMemory(benchmark::State &state)
+{
+    const QByteArray adif = generatedLog(int(state.range(0)));
+    const QByteArray body = QJsonDocument(QJsonObject{{u"exported_qsos"_s, qint64(state.range(0))},
+                                                      {u"lastfetchedid"_s, QString::number(state.range(0))},
+                                                      {u"adif"_s, QString::fromUtf8(adif)}})
+                                .toJson(QJsonDocument::Compact);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto bench = std::make_unique<BenchStore>();
+        QByteArray readOnly = body, readAndImport = body;
+        readOnly.detach();
+        readAndImport.detach();
+        if (!resetPeak()) {
+            state.SkipWithError("the peak of the resident set cannot be reset");
+            return;
+        }
+        qint64 before = residentKiB("VmRSS:");
+        state.ResumeTiming();
+        {
+            auto page = WavelogResponse::read(std::move(readOnly));
+            benchmark::DoNotOptimize(page);
+        }
+        state.PauseTiming();
+        const qint64 readPeak = residentKiB("VmHWM:") - before;
+        resetPeak();
+        before = residentKiB("VmRSS:");
+        state.ResumeTiming();
+        {
+            auto page = WavelogResponse::read(std::move(readAndImport));
+            auto counts = bench->store().importADIF(QStringView(page->adif));
+            benchmark::DoNotOptimize(counts);
+        }
+        state.PauseTiming();
+        const qint64 pagePeak = residentKiB("VmHWM:") - before;
+        state.counters["body_MiB"] = double(body.size()) / (1024.0 * 1024.0);
+        // The body itself counts: it is held when the reading begins.
+        state.counters["read_peak_x_body"] = (double(readPeak) * 1024.0 + double(body.size())) / double(body.size());
+        state.counters["page_peak_x_body"] = (double(pagePeak) * 1024.0 + double(body.size())) / double(body.size());
+        bench.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(wavelogPagePeakMemory)->Arg(20'000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

@@ -4,8 +4,12 @@
 
 #include "dxcc/ADIFReader.h"
 #include "dxcc/DXCCStore.h"
+#include "dxcc/LargeJsonString.h"
 #include "dxcc/WavelogResponse.h"
 #include "radio/TextRules.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
 
 using namespace quorvel;
 using namespace quorvel::fuzz;
@@ -18,7 +22,13 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const auto page = WavelogResponse::read(bytes(data, size));
+    // The large member decoded on its own reads as the JSON reader reads it.
+    if (const auto split = LargeJsonString::split(bytes(data, size), "adif")) {
+        const QJsonDocument whole = QJsonDocument::fromJson(bytes(data, size).toByteArray());
+        if (whole.isObject())
+            FUZZ_CHECK(whole.object().value(QStringLiteral("adif")).toString() == split->value);
+    }
+    const auto page = WavelogResponse::read(bytes(data, size).toByteArray());
     if (!page)
         return 0;
     FUZZ_CHECK(page->count >= 0 && page->lastID >= 0);

@@ -1,10 +1,13 @@
 #include "WavelogResponse.h"
 
+#include "LargeJsonString.h"
 #include "radio/TextRules.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
+
+#include <optional>
 
 namespace quorvel {
 
@@ -27,37 +30,45 @@ std::optional<qint64> nonNegative(const QJsonValue &value)
     return std::nullopt;
 }
 
-bool isLineBreak(QChar c)
-{
-    const char16_t u = c.unicode();
-    return (u >= 0x0A && u <= 0x0D) || u == 0x85 || u == 0x2028 || u == 0x2029;
-}
-
-qint64 endOfRecordMarkers(const QString &adif)
-{
-    QString text = adif;
-    for (QChar &c : text)
-        if (isLineBreak(c))
-            c = u' ';
-    return upperCased(text).count(u"<EOR>"_s);
-}
-
 } // namespace
 
-Expected<WavelogResponse, WavelogError> WavelogResponse::read(QByteArrayView body)
+Expected<WavelogResponse, WavelogError> WavelogResponse::read(QByteArray body)
 {
+    // A page may be tens of megabytes, nearly all of it the ADIF string. It is decoded straight
+    // from the body, which then goes, and only the small rest is left to the JSON reader; a body
+    // that is not plainly such an answer is read whole, the body going as soon as the document
+    // holds it.
+    QString adifText;
+    std::optional<QJsonDocument> document;
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(body.toByteArray(), &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
+    if (std::optional<LargeJsonString> split = LargeJsonString::split(body, "adif")) {
+        body = QByteArray();
+        adifText = std::move(split->value);
+        document = QJsonDocument::fromJson(split->rest, &error);
+    } else {
+        document = QJsonDocument::fromJson(body, &error);
+        body = QByteArray();
+    }
+    if (error.error != QJsonParseError::NoError || !document->isObject())
         return WavelogError::response;
-    const QJsonObject answer = document.object();
-    const auto count = nonNegative(answer.value(u"exported_qsos"_s));
-    const auto lastID = nonNegative(answer.value(u"lastfetchedid"_s));
+    std::optional<qint64> count, lastID;
+    {
+        const QJsonObject answer = document->object();
+        count = nonNegative(answer.value(u"exported_qsos"_s));
+        lastID = nonNegative(answer.value(u"lastfetchedid"_s));
+        if (adifText.isEmpty()) {
+            const QJsonValue adif = answer.value(u"adif"_s);
+            if (adif.isString())
+                adifText = adif.toString();
+        }
+    }
+    document.reset();
     if (!count || !lastID)
         return WavelogError::response;
-    const QJsonValue adif = answer.value(u"adif"_s);
-    WavelogResponse response{adif.isString() ? adif.toString() : QString(), *count, *lastID};
-    if (endOfRecordMarkers(response.adif) != response.count)
+    WavelogResponse response{std::move(adifText), *count, *lastID};
+    // Line breaks are no part of a marker, and the marker is ASCII: counting it without regard
+    // to case needs no upper-cased copy of the page.
+    if (QStringView(response.adif).count(u"<EOR>", Qt::CaseInsensitive) != response.count)
         return WavelogError::response;
     return response;
 }

@@ -3,7 +3,7 @@
 #include "WavelogError.h"
 #include "radio/Expected.h"
 
-#include <QByteArrayView>
+#include <QByteArray>
 #include <QString>
 
 namespace quorvel {
@@ -24,8 +24,9 @@ struct WavelogResponse final {
     qint64 count = 0;  // QSOs on this page
     qint64 lastID = 0; // the server's id of the last QSO on it: the next page's cursor
 
-    // The body of a 200 answer; WavelogError::response for anything unusable.
-    static Expected<WavelogResponse, WavelogError> read(QByteArrayView body);
+    // The body of a 200 answer; WavelogError::response for anything unusable. Takes the body
+    // so that it can let go of it while reading: move a large one in.
+    static Expected<WavelogResponse, WavelogError> read(QByteArray body);
 };
 
 } // namespace quorvel

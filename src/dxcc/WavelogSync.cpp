@@ -36,8 +36,10 @@ QString shortDateTime(Timestamp t)
 } // namespace
 
 WavelogSync::WavelogSync(DXCCStore &store, Preferences &preferences, WebTransport &transport, WavelogKeyStore &keys,
-                         const Clock &clock, std::chrono::milliseconds autoInterval, QObject *parent)
-    : QObject(parent), m_store(store), m_preferences(preferences), m_transport(transport), m_keys(keys), m_clock(clock)
+                         const Clock &clock, std::chrono::milliseconds autoInterval, WavelogLimits limits,
+                         QObject *parent)
+    : QObject(parent), m_store(store), m_preferences(preferences), m_transport(transport), m_keys(keys), m_clock(clock),
+      m_limits(limits)
 {
     m_timer.setInterval(autoInterval);
     connect(&m_timer, &QTimer::timeout, this, [this] {
@@ -126,6 +128,16 @@ void WavelogSync::sync(bool full)
         if (self && self->m_generation == generation)
             self->begin(configuration, key, full);
     });
+    // A key that has not come by then ends the run; should it come later, it finds a newer
+    // generation and is dropped.
+    QTimer::singleShot(m_limits.keyLookup, this, [this, generation] {
+        if (m_generation != generation || m_run)
+            return;
+        qCWarning(lcDxcc) << "Keychain: no answer to the Wavelog key look-up within"
+                          << m_limits.keyLookup.count() << "ms";
+        publish(WavelogTexts::downloadFailed());
+        finish(WavelogRun::Outcome::failed);
+    });
 }
 
 void WavelogSync::begin(const WavelogConfiguration &configuration, const std::optional<QString> &key, bool full)
@@ -141,7 +153,7 @@ void WavelogSync::begin(const WavelogConfiguration &configuration, const std::op
     const bool complete = full || !lastComplete || m_clock.now() - *lastComplete >= kCompleteRunInterval;
     const qint64 cursor = complete ? 0 : m_preferences.integer(cursorKey(configuration));
 
-    m_run.emplace(Run{configuration, *key, complete, {}});
+    m_run.emplace(Run{configuration, *key, complete, 0, {}});
     m_run->result.cursor = m_preferences.integer(cursorKey(configuration));
     publish(WavelogTexts::downloading());
     m_session = m_transport.openPrivateSession(this);
@@ -155,24 +167,27 @@ void WavelogSync::fetch(qint64 cursor)
     const WavelogRequest request = m_run->configuration.request(m_run->key, cursor);
     const quint64 generation = m_generation;
     QPointer<WavelogSync> self(this);
-    m_session->postJson(request.url, request.body, request.timeout,
-                        [self, generation, cursor](const HttpResponse &answer) {
+    ++m_run->pages;
+    m_session->postJson(request.url, request.body, {.idle = request.timeout, .total = m_limits.pageDeadline},
+                        m_limits.maxPageBytes, [self, generation, cursor](HttpResponse answer) {
                             if (self && self->m_generation == generation)
-                                self->receivePage(cursor, answer);
+                                self->receivePage(cursor, std::move(answer));
                         });
 }
 
-void WavelogSync::receivePage(qint64 cursor, const HttpResponse &answer)
+void WavelogSync::receivePage(qint64 cursor, HttpResponse answer)
 {
     std::optional<WavelogResponse> page;
     if (!answer.error.isEmpty()) {
         qCWarning(lcDxcc) << "Wavelog: no answer:" << answer.error;
     } else if (answer.status != 200 || !answer.body) {
         qCWarning(lcDxcc) << "Wavelog: answered with HTTP status" << answer.status.value_or(0);
-    } else if (auto read = WavelogResponse::read(*answer.body)) {
-        page = std::move(*read);
     } else {
-        qCWarning(lcDxcc) << "Wavelog: unusable answer of" << answer.body->size() << "bytes";
+        const qsizetype size = answer.body->size();
+        if (auto read = WavelogResponse::read(std::move(*answer.body)))
+            page = std::move(*read);
+        else
+            qCWarning(lcDxcc) << "Wavelog: unusable answer of" << size << "bytes";
     }
     if (page && page->count > 0 && page->lastID <= cursor) {
         qCWarning(lcDxcc) << "Wavelog: a page of" << page->count << "QSOs ends at id" << page->lastID
@@ -201,6 +216,13 @@ void WavelogSync::receivePage(qint64 cursor, const HttpResponse &answer)
     m_preferences.setInteger(cursorKey(m_run->configuration), next);
     result.cursor = next;
 
+    if (page->count > 0 && m_run->pages >= m_limits.maxPages) {
+        qCWarning(lcDxcc) << "Wavelog: stopped after" << m_run->pages << "pages;" << result.total
+                          << "QSOs read, the next run continues after id" << next;
+        publish(WavelogTexts::downloadFailed());
+        finish(WavelogRun::Outcome::failed);
+        return;
+    }
     if (page->count > 0) {
         publish(WavelogTexts::progress(result.total));
         fetch(next);

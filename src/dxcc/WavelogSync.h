@@ -2,6 +2,7 @@
 
 #include "WavelogConfiguration.h"
 #include "common/UIStrings.h"
+#include "web/WebTransport.h"
 
 #include <QObject>
 #include <QString>
@@ -19,7 +20,6 @@ class Preferences;
 class PrivateWebSession;
 class WavelogKeyStore;
 class WebTransport;
-struct HttpResponse;
 
 // How a synchronization ended, with what it read; cursor is the one stored for the connection.
 struct WavelogRun final {
@@ -29,6 +29,22 @@ struct WavelogRun final {
     qint64 newWorked = 0;
     qint64 newConfirmations = 0;
     qint64 cursor = 0;
+};
+
+// The bounds of a run, so that neither a broken or hostile server nor a keychain that never
+// answers can keep it busy for good or fill the memory.
+struct WavelogLimits final {
+    // A whole page within a few minutes, besides the request's own idle time-out.
+    std::chrono::milliseconds pageDeadline{std::chrono::minutes(5)};
+    // A page holds at most the server's limit of 20,000 QSOs, a rich ADIF record some 1.5 KB
+    // with its JSON escaping: 64 MiB leaves ample room.
+    qint64 maxPageBytes = 64LL * 1024 * 1024;
+    // 100 pages of 20,000 QSOs are two million, several times the largest real logbooks; a
+    // server that keeps sending fresh ids cannot grow the worked set without end. The cursor
+    // is kept, so the next run continues where this one stopped.
+    int maxPages = 100;
+    // A Secret Service waiting on an unlock prompt nobody sees never answers on its own.
+    std::chrono::milliseconds keyLookup{std::chrono::seconds(30)};
 };
 
 // What saving a connection ended with: the text to show, and whether the key field may be
@@ -50,9 +66,10 @@ public:
     static constexpr std::chrono::seconds kAutoInterval{900};
     static constexpr std::chrono::seconds kCompleteRunInterval{86'400};
 
-    // autoInterval: the period of the automatic synchronization (tests shorten it).
+    // autoInterval: the period of the automatic synchronization (tests shorten it and the limits).
     WavelogSync(DXCCStore &store, Preferences &preferences, WebTransport &transport, WavelogKeyStore &keys,
-                const Clock &clock, std::chrono::milliseconds autoInterval = kAutoInterval, QObject *parent = nullptr);
+                const Clock &clock, std::chrono::milliseconds autoInterval = kAutoInterval, WavelogLimits limits = {},
+                QObject *parent = nullptr);
     ~WavelogSync() override;
 
     // Every new status text, in the interface language of the moment it was made.
@@ -98,12 +115,13 @@ private:
         WavelogConfiguration configuration;
         QString key;
         bool complete = false;
+        int pages = 0; // requested so far
         WavelogRun result;
     };
 
     void begin(const WavelogConfiguration &configuration, const std::optional<QString> &key, bool full);
     void fetch(qint64 cursor);
-    void receivePage(qint64 cursor, const HttpResponse &answer);
+    void receivePage(qint64 cursor, HttpResponse answer);
     void finish(WavelogRun::Outcome outcome);
     void storeConnection(const WavelogConfiguration &configuration,
                          const std::function<void(const WavelogSaveResult &)> &done);
@@ -113,6 +131,7 @@ private:
     WebTransport &m_transport;
     WavelogKeyStore &m_keys;
     const Clock &m_clock;
+    const WavelogLimits m_limits;
 
     bool m_busy = false;
     QString m_status;

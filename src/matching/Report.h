@@ -21,6 +21,8 @@ struct Report final {
     bool isPOTA = false;
     std::optional<Maidenhead> locator = {};
     bool isSOTA = false;
+
+    friend bool operator==(const Report &, const Report &) = default;
 };
 
 } // namespace quorvel

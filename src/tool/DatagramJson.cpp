@@ -14,6 +14,9 @@ template <class... Ts>
 struct Overloaded : Ts... {
     using Ts::operator()...;
 };
+// Spelled out: clang deduces an aggregate's template arguments only from C++20 on.
+template <class... Ts>
+Overloaded(Ts...) -> Overloaded<Ts...>;
 
 JsonObject describeMessage(const Parsed<UDPMessage> &message)
 {

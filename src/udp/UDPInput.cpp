@@ -141,6 +141,7 @@ std::optional<SystemError> UDPInput::start(quint16 port, int mode, const QString
 void UDPInput::stop()
 {
     ++m_generation;
+    dropQueued();
     m_boundPort = 0;
     m_receiveBufferBytes = 0;
     if (m_reader) {
@@ -232,24 +233,61 @@ void UDPInput::readLoop(int fd, int wakeFd, quint64 generation)
         m_backlog.fetch_add(cost, std::memory_order_relaxed);
         m_backlogDatagrams.fetch_add(qint64(batch.size()), std::memory_order_relaxed);
         QMetaObject::invokeMethod(
-            this, [this, generation, cost, batch = std::move(batch)] { deliver(generation, batch, cost); },
+            this, [this, generation, cost, batch = std::move(batch)]() mutable { enqueue(generation, batch, cost); },
             Qt::QueuedConnection);
     }
 }
 
-void UDPInput::deliver(quint64 generation, const std::vector<Received> &batch, qint64 cost)
+void UDPInput::enqueue(quint64 generation, std::vector<Received> &batch, qint64 cost)
 {
-    m_backlog.fetch_sub(cost, std::memory_order_relaxed);
-    m_backlogDatagrams.fetch_sub(qint64(batch.size()), std::memory_order_relaxed);
+    if (generation != m_generation) { // read before a restart: never delivered
+        m_backlog.fetch_sub(cost, std::memory_order_relaxed);
+        m_backlogDatagrams.fetch_sub(qint64(batch.size()), std::memory_order_relaxed);
+        return;
+    }
+    m_queued.insert(m_queued.end(), std::make_move_iterator(batch.begin()), std::make_move_iterator(batch.end()));
+    postSlice();
+}
+
+void UDPInput::postSlice()
+{
+    if (m_slicePosted || m_queued.empty())
+        return;
+    // A posted task runs in the next round of the event loop, after the sockets and timers
+    // that are due: Qt never runs a task posted during a round in that same round.
+    m_slicePosted = true;
+    QMetaObject::invokeMethod(this, &UDPInput::deliverSlice, Qt::QueuedConnection);
+}
+
+void UDPInput::deliverSlice()
+{
+    m_slicePosted = false;
     const QPointer<UDPInput> alive(this);
-    for (const Received &received : batch) {
-        // onData may restart or stop the input; what this generation read is then stale.
-        if (generation != m_generation || !onData)
-            return;
-        onData(received.datagram, received.peer);
-        if (!alive)
+    const quint64 generation = m_generation;
+    QElapsedTimer slice;
+    slice.start();
+    for (int n = 0; n < kSliceDatagrams && !m_queued.empty(); ++n) {
+        if (n > 0 && slice.nsecsElapsed() >= std::chrono::nanoseconds(kSliceTime).count())
+            break;
+        const Received received = std::move(m_queued.front());
+        m_queued.pop_front();
+        m_backlog.fetch_sub(received.datagram.size() + kPerDatagramCost, std::memory_order_relaxed);
+        m_backlogDatagrams.fetch_sub(1, std::memory_order_relaxed);
+        if (onData)
+            onData(received.datagram, received.peer);
+        // onData may stop or restart the input (the queue is then gone), or delete it.
+        if (!alive || generation != m_generation)
             return;
     }
+    postSlice();
+}
+
+void UDPInput::dropQueued()
+{
+    for (const Received &received : m_queued)
+        m_backlog.fetch_sub(received.datagram.size() + kPerDatagramCost, std::memory_order_relaxed);
+    m_backlogDatagrams.fetch_sub(qint64(m_queued.size()), std::memory_order_relaxed);
+    m_queued.clear();
 }
 
 } // namespace quorvel

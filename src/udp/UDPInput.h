@@ -9,6 +9,8 @@
 #include <QString>
 
 #include <atomic>
+#include <chrono>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -40,10 +42,13 @@ public:
     // main thread stalls under a flood, and then the excess is dropped and logged instead of
     // taking memory without bound.
     static constexpr qint64 kMaxBacklogBytes = 64 * 1024 * 1024;
-    // The same limit in datagrams: about a tenth of a second of the main thread's work. Qt runs
-    // every task posted before it starts a round in that one round, so a larger backlog would
-    // hold off the one-second tick, the feed's socket and its timers for as long as it lasts.
+    // The same limit in datagrams: a few tenths of a second of the main thread's work.
     static constexpr qint64 kMaxBacklogDatagrams = 8192;
+    // The backlog reaches onData in slices of at most this many datagrams or this much time,
+    // whichever ends first; between two slices the event loop serves sockets and timers (the
+    // feed's connection, its watchdog, the table's tick), however long a flood lasts.
+    static constexpr int kSliceDatagrams = 512;
+    static constexpr std::chrono::milliseconds kSliceTime{5};
 
     explicit UDPInput(QObject *parent = nullptr);
     ~UDPInput() override;
@@ -67,6 +72,8 @@ public:
     // The receive buffer the system granted, in its own accounting (Linux reports twice the
     // usable size); 0 while closed.
     int receiveBufferBytes() const { return m_receiveBufferBytes; }
+    // Datagrams read but not yet handed to onData.
+    qint64 backlogDatagrams() const { return m_backlogDatagrams.load(std::memory_order_relaxed); }
 
     // The status line when the port cannot be opened: German with the system's description,
     // English with the error number.
@@ -79,7 +86,12 @@ private:
     };
 
     void readLoop(int fd, int wakeFd, quint64 generation);
-    void deliver(quint64 generation, const std::vector<Received> &batch, qint64 cost);
+    // On the main thread: takes a batch from the reader into the queue of datagrams to deliver.
+    void enqueue(quint64 generation, std::vector<Received> &batch, qint64 cost);
+    // Hands one slice of the queue to onData, and asks for the next turn while any is left.
+    void deliverSlice();
+    void postSlice();
+    void dropQueued();
     void closeAll();
 
     int m_fd = -1;
@@ -93,6 +105,8 @@ private:
     // thread is busy. Written by the reader, read and lowered on the main thread.
     std::atomic<qint64> m_backlog{0};
     std::atomic<qint64> m_backlogDatagrams{0};
+    std::deque<Received> m_queued; // of the current generation, waiting for their slice
+    bool m_slicePosted = false;
 };
 
 } // namespace quorvel

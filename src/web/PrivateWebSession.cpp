@@ -1,5 +1,7 @@
 #include "PrivateWebSession.h"
 
+#include "ReplyBounds.h"
+
 #include <QLoggingCategory>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -28,42 +30,62 @@ PrivateWebSession::~PrivateWebSession()
             reply->disconnect(this);
 }
 
-void PrivateWebSession::postJson(const QUrl &url, const QByteArray &body, std::chrono::milliseconds timeout,
+void PrivateWebSession::postJson(const QUrl &url, const QByteArray &body, TransferLimits limits, qint64 maxBodyBytes,
                                  Completion completion)
 {
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, kJson);
     request.setRawHeader("Accept", kJson);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    request.setTransferTimeout(int(timeout.count()));
+    // Qt's transfer time-out restarts with every byte: the idle bound; the deadline is ReplyBounds'.
+    request.setTransferTimeout(int(limits.idle.count()));
     request.setSslConfiguration(m_trust.configuration());
 
     QNetworkReply *reply = m_network.post(request, body);
     m_running.append(reply);
-    connect(reply, &QNetworkReply::finished, this, [this, reply, url, completion = std::move(completion)] {
-        m_running.removeAll(reply);
-        reply->deleteLater();
-        HttpResponse response;
-        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        if (status.isValid())
-            response.status = status.toInt();
-        // 4xx and 5xx answers count as answers: the caller judges the status.
-        using Error = QNetworkReply::NetworkError;
-        const Error error = reply->error();
-        const bool contentError = error >= Error::ContentAccessDenied && error <= Error::UnknownContentError;
-        const bool serverError = error >= Error::InternalServerError && error <= Error::UnknownServerError;
-        const bool httpAnswer = response.status && (error == Error::NoError || contentError || serverError);
-        if (error == Error::OperationCanceledError)
-            response.error = reply->property("cancelled").toBool() ? QStringLiteral("cancelled")
-                                                                   : QStringLiteral("no answer within the time-out");
-        else if (httpAnswer)
-            response.body = reply->readAll();
-        else
-            response.error = reply->errorString();
-        if (!response.error.isEmpty())
-            qCInfo(lcWeb) << "POST" << url.toDisplayString() << "failed:" << response.error;
-        completion(response);
+    const ReplyBounds *bounds = ReplyBounds::watch(reply, limits, maxBodyBytes);
+    // The body moves out of the reply's buffer as it arrives, so it is never held twice.
+    auto received = std::make_shared<QByteArray>();
+    connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, received, maxBodyBytes] {
+        const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+        if (length > 0 && length <= maxBodyBytes)
+            received->reserve(qsizetype(length));
     });
+    connect(reply, &QNetworkReply::readyRead, reply, [reply, received, bounds] {
+        if (bounds->overrun() == ReplyBounds::Overrun::none)
+            received->append(reply->readAll());
+    });
+    connect(reply, &QNetworkReply::finished, this,
+            [this, reply, bounds, received, url, completion = std::move(completion)] {
+                m_running.removeAll(reply);
+                reply->deleteLater();
+                HttpResponse response;
+                const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+                if (status.isValid())
+                    response.status = status.toInt();
+                // 4xx and 5xx answers count as answers: the caller judges the status.
+                using Error = QNetworkReply::NetworkError;
+                const Error error = reply->error();
+                const bool contentError = error >= Error::ContentAccessDenied && error <= Error::UnknownContentError;
+                const bool serverError = error >= Error::InternalServerError && error <= Error::UnknownServerError;
+                const bool httpAnswer = response.status && (error == Error::NoError || contentError || serverError);
+                if (bounds->overrun() != ReplyBounds::Overrun::none) {
+                    response.error = ReplyBounds::errorOf(bounds->overrun());
+                } else if (error == Error::OperationCanceledError) {
+                    response.error = reply->property("cancelled").toBool() ? QStringLiteral("cancelled")
+                                                                           : WebTransport::timeoutError();
+                } else if (httpAnswer) {
+                    received->append(reply->readAll());
+                    response.body = std::move(*received);
+                } else {
+                    response.error = reply->errorString();
+                }
+                received->clear();
+                received->squeeze();
+                if (!response.error.isEmpty())
+                    qCInfo(lcWeb) << "POST" << url.toDisplayString() << "failed:" << response.error;
+                completion(std::move(response));
+            });
 }
 
 void PrivateWebSession::cancel()

@@ -8,7 +8,6 @@
 #include <QPointer>
 #include <QUrl>
 
-#include <chrono>
 #include <functional>
 
 class QNetworkReply;
@@ -25,10 +24,14 @@ public:
     explicit PrivateWebSession(const TlsTrust &trust, QObject *parent = nullptr);
     ~PrivateWebSession() override;
 
-    using Completion = std::function<void(const HttpResponse &)>;
-    // POST of a JSON body with "Content-Type" and "Accept" both "application/json" and a
-    // transfer time-out. The body is never logged.
-    void postJson(const QUrl &url, const QByteArray &body, std::chrono::milliseconds timeout, Completion completion);
+    // Takes the answer by value: the receiver may consume its body without another copy.
+    using Completion = std::function<void(HttpResponse)>;
+    // POST of a JSON body with "Content-Type" and "Accept" both "application/json", within the
+    // time bounds of limits. An answer longer than maxBodyBytes (announced or received) is cut
+    // off and fails; the body is collected as it arrives, so it is held once. The request body
+    // is never logged.
+    void postJson(const QUrl &url, const QByteArray &body, TransferLimits limits, qint64 maxBodyBytes,
+                  Completion completion);
 
     // Aborts every running request; each completes with an error before cancel() returns.
     void cancel();

@@ -1,11 +1,11 @@
 #include "WebTransport.h"
 
 #include "PrivateWebSession.h"
+#include "ReplyBounds.h"
 
 #include <QLoggingCategory>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QTimer>
 #include <QWebSocket>
 #include <QWebSocketHandshakeOptions>
 
@@ -33,35 +33,17 @@ void WebTransport::get(const QUrl &url, TransferLimits limits, qint64 maxBodyByt
     request.setSslConfiguration(m_trust.configuration());
 
     QNetworkReply *reply = m_network.get(request);
-    enum class Abort { None, TooLarge, TooSlow };
-    auto aborted = std::make_shared<Abort>(Abort::None);
-    connect(reply, &QNetworkReply::downloadProgress, reply, [reply, maxBodyBytes, aborted](qint64 received, qint64) {
-        if (received > maxBodyBytes && *aborted == Abort::None) {
-            *aborted = Abort::TooLarge;
-            reply->abort();
-        }
-    });
-    // The whole exchange has a deadline of its own: a server that sends a byte now and then
-    // would otherwise keep the request open for days.
-    auto *deadline = new QTimer(reply);
-    deadline->setSingleShot(true);
-    connect(deadline, &QTimer::timeout, reply, [reply, aborted] {
-        if (*aborted == Abort::None && reply->isRunning()) {
-            *aborted = Abort::TooSlow;
-            reply->abort();
-        }
-    });
-    deadline->start(limits.total);
-    connect(reply, &QNetworkReply::finished, this, [reply, aborted, url, completion = std::move(completion)] {
+    const ReplyBounds *bounds = ReplyBounds::watch(reply, limits, maxBodyBytes);
+    connect(reply, &QNetworkReply::finished, this, [reply, bounds, url, completion = std::move(completion)] {
         reply->deleteLater();
         HttpResponse response;
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         if (status.isValid())
             response.status = status.toInt();
-        if (*aborted == Abort::TooLarge) {
-            response.error = QStringLiteral("the answer is larger than allowed");
-        } else if (*aborted == Abort::TooSlow || reply->error() == QNetworkReply::OperationCanceledError) {
-            response.error = timeoutError(); // the transfer time-out aborts, too
+        if (bounds->overrun() != ReplyBounds::Overrun::none) {
+            response.error = ReplyBounds::errorOf(bounds->overrun());
+        } else if (reply->error() == QNetworkReply::OperationCanceledError) {
+            response.error = timeoutError(); // Qt's idle time-out aborts, too
         } else if (reply->error() != QNetworkReply::NoError) {
             response.error = reply->errorString();
         } else {

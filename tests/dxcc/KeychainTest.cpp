@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QLoggingCategory>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 
 #include "support/Printers.h"
@@ -157,4 +158,32 @@ TEST_F(KeychainTest, ARunWithTheKeychainLeavesTheKeyInNoFileAndNoOutput)
     EXPECT_EQ(filesContaining(s_service->home(), key.toUtf8()), QStringList()) << "the keyring keeps it encrypted";
     EXPECT_FALSE(QDir(s_service->home() + u"/.local/share/keyrings"_s).entryList(QDir::Files).isEmpty())
         << "the keyring's files are where the scan looked";
+}
+
+TEST_F(KeychainTest, AKeychainThatNeverAnswersEndsTheRunWithTheFailureText)
+{
+    m_limits.keyLookup = 500ms;
+    const QString key = u"wl-ro-3d9e0b6c"_s;
+    m_wavelog->allowKey(key, {1});
+    const auto saved = save(m_wavelog->address(), u"1"_s, key);
+    ASSERT_TRUE(saved && saved->saved);
+
+    // The service takes the look-up and sits on it, as one waiting on an unlock prompt.
+    ASSERT_TRUE(s_service->freeze());
+    const auto thawAnyway = qScopeGuard([] { s_service->thaw(); });
+    const auto stalled = run();
+    ASSERT_TRUE(stalled) << "the run is still busy";
+    EXPECT_EQ(stalled->outcome, WavelogRun::Outcome::failed);
+    EXPECT_EQ(sync().status(), WavelogTexts::downloadFailed().en);
+    EXPECT_FALSE(sync().busy());
+    EXPECT_TRUE(m_wavelog->requests().isEmpty());
+
+    // The late answer belongs to a finished run: the next run is the only one that downloads.
+    ASSERT_TRUE(s_service->thaw());
+    const auto next = run();
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->outcome, WavelogRun::Outcome::completed);
+    EXPECT_EQ(next->total, 5);
+    EXPECT_EQ(m_runs.size(), 2);
+    EXPECT_EQ(m_wavelog->requests().size(), 3) << "two pages and the empty one, once";
 }

@@ -42,7 +42,7 @@ WavelogSync &WavelogFixture::sync()
 {
     if (!m_sync) {
         m_sync = std::make_unique<WavelogSync>(store(), preferences(), *m_transport, keyStore(), m_clock,
-                                               m_autoInterval);
+                                               m_autoInterval, m_limits);
         m_sync->onStatus = [this](const QString &status) { m_statuses.append(status); };
         m_sync->onFinished = [this](const WavelogRun &run) { m_runs.append(run); };
     }

@@ -42,6 +42,7 @@ protected:
     static TestCertificates *s_certificates;
     std::unique_ptr<WavelogDouble> m_wavelog;
     std::chrono::milliseconds m_autoInterval = WavelogSync::kAutoInterval;
+    WavelogLimits m_limits; // set before the synchronization is made
     std::unique_ptr<WavelogSync> m_sync;
     QStringList m_statuses;
     QList<WavelogRun> m_runs;

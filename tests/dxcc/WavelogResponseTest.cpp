@@ -1,4 +1,8 @@
+#include "dxcc/LargeJsonString.h"
 #include "dxcc/WavelogResponse.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include "support/Printers.h"
 
@@ -73,5 +77,59 @@ TEST(WavelogResponse, RefusesAnswersThatCannotBeTrusted)
         const auto response = WavelogResponse::read(c.body);
         ASSERT_FALSE(response);
         EXPECT_EQ(response.error(), WavelogError::response);
+    }
+}
+
+TEST(LargeJsonString, DecodesTheMemberAsTheJsonReaderDoes)
+{
+    const QByteArray longUmlauts = QByteArray("\"") + QString(40'000, QChar(u'ä')).toUtf8() + "x\\n\"";
+    const struct {
+        const char *name;
+        QByteArray body;
+    } cases[] = {
+        {"every escape", R"({"adif":"a\"b\\c\/d\b\f\n\r\t"})"},
+        {"escaped units, a pair and a lone surrogate", R"({"adif":"\u00e4\u20AC\uD83D\uDE00\uD800x"})"},
+        {"UTF-8 as written", "{\"adif\":\"J\xC3\xBCrgen \xE2\x9C\x93 \xF0\x9F\x98\x80\"}"},
+        {"a run longer than a piece, characters across the cuts", "{\"adif\":" + longUmlauts + "}"},
+        {"between values with braces and quotes in strings",
+         R"( { "x" : {"y":["}",{"z":"\"]"}]} , "adif" : "<EOR>" , "n" : -1.5e3 , "t":true } )"},
+        {"the empty string", R"({"exported_qsos":0,"adif":""})"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto split = LargeJsonString::split(c.body, "adif");
+        ASSERT_TRUE(split);
+        const QJsonObject whole = QJsonDocument::fromJson(c.body).object();
+        ASSERT_FALSE(whole.isEmpty()) << "the case itself is valid JSON";
+        EXPECT_EQ(split->value, whole.value(u"adif"_s).toString());
+        QJsonObject rest = whole;
+        rest.insert(u"adif"_s, QString());
+        EXPECT_EQ(QJsonDocument::fromJson(split->rest).object(), rest);
+    }
+}
+
+TEST(LargeJsonString, LeavesAnythingUnusualToTheJsonReader)
+{
+    const struct {
+        const char *name;
+        QByteArray body;
+    } cases[] = {
+        {"an array", R"(["adif"])"},
+        {"no such member", R"({"lastfetchedid":"9"})"},
+        {"the member twice", R"({"adif":"a","adif":"b"})"},
+        {"not a string", R"({"adif":null})"},
+        {"a name written with escapes", R"({"ad\u0069f":"a","adif":"b"})"},
+        {"a control character", "{\"adif\":\"a\tb\"}"},
+        {"invalid UTF-8", "{\"adif\":\"\xC3(\"}"},
+        {"an encoded surrogate", "{\"adif\":\"\xED\xA0\x80\"}"},
+        {"an unknown escape", R"({"adif":"\x41"})"},
+        {"a short unicode escape", R"({"adif":"\u12"})"},
+        {"unterminated", R"({"adif":"abc)"},
+        {"something after the object", R"({"adif":"a"} x)"},
+        {"a missing comma", R"({"n":1 "adif":"a"})"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(LargeJsonString::split(c.body, "adif"));
     }
 }

@@ -150,14 +150,23 @@ TEST_F(WavelogSyncTest, BrokenADIFKeepsTheEarlierPagesAndNotItsCursor)
 
 TEST_F(WavelogSyncTest, UnusableAnswersEndTheRunAndLeaveTheImportedDataAlone)
 {
+    // A page of the sample logbook is about a kilobyte, and arrives at once.
+    m_limits.maxPageBytes = 1024 * 1024;
+    m_limits.pageDeadline = 1s;
     connect();
     const struct {
         const char *name;
         Fault fault;
     } cases[] = {
-        {"no progress", Fault::noProgress},     {"redirect", Fault::redirect},
-        {"status 401", Fault::unauthorized},    {"status 500", Fault::serverError},
-        {"HTML page", Fault::htmlPage},         {"wrong marker count", Fault::wrongMarkerCount},
+        {"no progress", Fault::noProgress},
+        {"redirect", Fault::redirect},
+        {"status 401", Fault::unauthorized},
+        {"status 500", Fault::serverError},
+        {"HTML page", Fault::htmlPage},
+        {"wrong marker count", Fault::wrongMarkerCount},
+        {"over the size limit, length announced", Fault::oversized},
+        {"over the size limit, no length", Fault::oversizedUnannounced},
+        {"a byte now and then, past the deadline", Fault::trickle},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -182,7 +191,25 @@ TEST_F(WavelogSyncTest, UnusableAnswersEndTheRunAndLeaveTheImportedDataAlone)
         EXPECT_FALSE(store().worked().contains(u"K9ZZ|10m"_s)) << "nothing of the failed page";
         EXPECT_FALSE(m_wavelog->redirectFollowed());
         EXPECT_FALSE(sync().busy());
+        EXPECT_LT(m_wavelog->bytesSent(), 32 * 1024 * 1024) << "the answer was cut off, not collected";
     }
+}
+
+TEST_F(WavelogSyncTest, AServerThatNeverRunsOutOfQSOsIsLeftAfterThePageLimit)
+{
+    m_limits.maxPages = 4;
+    m_wavelog->setEndless(true);
+    connect();
+    const auto result = run();
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->outcome, Outcome::failed);
+    EXPECT_EQ(sync().status(), kFailed);
+    EXPECT_EQ(m_wavelog->requests().size(), 4);
+    EXPECT_EQ(result->total, 12) << "four pages of three";
+    const qint64 cursor = m_wavelog->requests().last().value(u"fetchfromid"_s).toInteger();
+    EXPECT_GT(storedCursor(), cursor) << "the last page counts, and the next run continues after it";
+    EXPECT_FALSE(completeRunDate());
+    EXPECT_FALSE(sync().busy());
 }
 
 TEST_F(WavelogSyncTest, StopDuringARequestEndsTheRunWithTheFailureText)

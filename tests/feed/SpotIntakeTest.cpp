@@ -220,7 +220,7 @@ TEST(SpotPayload, AgreesWithQtsParserOnEveryPayload)
         R"({"rc":"KB3Z","rc":null})",
         R"({"\u0073c":"G6EES","r\u0063":"K\u00e9"})", // escapes in names and texts
         R"({"md":"F\tT8\n","rl":"\ud800","b":"\x"})",
-        "{\"sc\":\"G6\x01" "EES\"}",                 // a control character
+        ("{\"sc\":\"G6\x01" "EES\"}"),               // a control character
         "{\"sc\":\"Gr\xc3\xbc\xc3\x9f\"}",                // UTF-8
         "{\"sc\":\"G\xff\"}",                         // not UTF-8
         "\xef\xbb\xbf{\"sc\":\"G6EES\"}",              // a byte-order mark

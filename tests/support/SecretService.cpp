@@ -9,6 +9,8 @@
 #include <QStandardPaths>
 #include <QStringList>
 
+#include <csignal>
+
 namespace quorvel::test {
 
 using namespace Qt::Literals::StringLiterals;
@@ -31,7 +33,7 @@ until dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedes
     fi
     sleep 0.05
 done
-echo "READY $DBUS_SESSION_BUS_ADDRESS"
+echo "READY $keyring $DBUS_SESSION_BUS_ADDRESS"
 read -r _ || true
 kill "$keyring" 2>/dev/null
 wait "$keyring" 2>/dev/null
@@ -103,8 +105,11 @@ bool SecretService::start()
         if (m_session.canReadLine()) {
             const QString line = QString::fromUtf8(m_session.readLine()).trimmed();
             if (line.startsWith(u"READY "_s)) {
-                m_busAddress = line.mid(6);
-                return true;
+                const QString rest = line.mid(6);
+                const qsizetype blank = rest.indexOf(u' ');
+                m_daemon = rest.left(blank).toLongLong();
+                m_busAddress = rest.mid(blank + 1);
+                return m_daemon > 0;
             }
             m_error = line;
             return false;
@@ -117,6 +122,16 @@ bool SecretService::start()
     }
     m_error = u"gnome-keyring-daemon did not answer within 20 s"_s;
     return false;
+}
+
+bool SecretService::freeze()
+{
+    return m_daemon > 0 && ::kill(pid_t(m_daemon), SIGSTOP) == 0;
+}
+
+bool SecretService::thaw()
+{
+    return m_daemon > 0 && ::kill(pid_t(m_daemon), SIGCONT) == 0;
 }
 
 void SecretService::useInThisProcess() const

@@ -34,6 +34,10 @@ public:
     const QString &busAddress() const { return m_busAddress; }
     // The home folder the keyring keeps its files in.
     QString home() const { return m_dir.path() + QStringLiteral("/home"); }
+    // Stops the keyring daemon where it is and lets it go on: while frozen the service is on
+    // the bus and takes requests but answers none, as one waiting on an unlock prompt.
+    bool freeze();
+    bool thaw();
     // Points this process at the private bus and home; call before the first keychain use.
     void useInThisProcess() const;
     // The environment for a child process that should use the private bus and home.
@@ -43,6 +47,7 @@ private:
     QTemporaryDir m_dir;
     QProcess m_session;
     QString m_busAddress;
+    qint64 m_daemon = 0; // gnome-keyring-daemon's process id
     QString m_error;
 };
 

@@ -92,8 +92,12 @@ void TestHttpsServer::answer(QSslSocket *socket, const Request &request)
     answer += "Content-Type: " + response.contentType + "\r\n";
     for (const auto &[name, value] : response.headers)
         answer += name + ": " + value + "\r\n";
-    answer += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
+    if (!response.withoutLength)
+        answer += "Content-Length: " + QByteArray::number(response.body.size() + response.padding) + "\r\n";
     answer += "Connection: close\r\n\r\n";
+    connect(socket, &QSslSocket::bytesWritten, this, [this, path = request.path](qint64 written) {
+        m_sent[path] += written;
+    });
     if (response.drip.count() > 0) {
         socket->write(answer);
         auto *drip = new QTimer(socket);
@@ -111,7 +115,29 @@ void TestHttpsServer::answer(QSslSocket *socket, const Request &request)
     }
     answer += response.body;
     socket->write(answer);
-    socket->disconnectFromHost();
+    if (response.padding > 0)
+        pad(socket, response.padding);
+    else
+        socket->disconnectFromHost();
+}
+
+void TestHttpsServer::pad(QSslSocket *socket, qint64 blanks)
+{
+    const QByteArray chunk(64 * 1024, ' ');
+    auto left = std::make_shared<qint64>(blanks);
+    const auto refill = [socket, chunk, left] {
+        while (*left > 0 && socket->bytesToWrite() + socket->encryptedBytesToWrite() < 4 * chunk.size()) {
+            const qint64 n = std::min(*left, qint64(chunk.size()));
+            socket->write(chunk.constData(), n);
+            *left -= n;
+        }
+        if (*left == 0) {
+            *left = -1; // all written: close once the rest has gone
+            socket->disconnectFromHost();
+        }
+    };
+    connect(socket, &QSslSocket::encryptedBytesWritten, socket, refill);
+    refill();
 }
 
 } // namespace quorvel::test

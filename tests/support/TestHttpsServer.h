@@ -29,6 +29,10 @@ public:
         // When set: the head at once, then the body one byte per interval, as a server at the
         // end of a very bad line.
         std::chrono::milliseconds drip = std::chrono::milliseconds(0);
+        // Blanks after the body (still valid JSON), written as the connection drains, so that
+        // even a huge answer costs the server no memory.
+        qint64 padding = 0;
+        bool withoutLength = false; // no Content-Length: the body ends when the connection closes
     };
     struct Request {
         QByteArray method;
@@ -48,16 +52,20 @@ public:
     int requests(const QString &path) const { return m_requests.value(path); }
     // The request head (request line and header fields) of the latest request to path.
     QByteArray lastRequestHead(const QString &path) const { return m_heads.value(path); }
+    // The bytes of all answers to path the connections took, header fields included.
+    qint64 bytesSent(const QString &path) const { return m_sent.value(path); }
 
 private:
     void serve(QSslSocket *socket);
     void answer(QSslSocket *socket, const Request &request);
+    void pad(QSslSocket *socket, qint64 blanks);
 
     QSslServer m_server;
     QHash<QString, Response> m_responses;
     QHash<QString, Handler> m_handlers;
     QHash<QString, int> m_requests;
     QHash<QString, QByteArray> m_heads;
+    QHash<QString, qint64> m_sent;
 };
 
 } // namespace quorvel::test

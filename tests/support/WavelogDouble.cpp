@@ -157,6 +157,20 @@ Response WavelogDouble::answer(const TestHttpsServer::Request &request)
             return failed(401, "station id does not belong to the API key");
     const qint64 limit = integer(body.value(u"limit"_s)).value_or(m_pageSize);
 
+    if (m_endless) { // a page's worth of fresh QSOs, so that every page is full
+        qint64 id = *after;
+        for (const WavelogQSO &qso : std::as_const(m_logbook))
+            id = std::max(id, qso.id);
+        for (int i = 0; i < m_pageSize; ++i) {
+            WavelogQSO made;
+            made.id = ++id;
+            made.station = *stations.cbegin();
+            made.call = u"K%1AA"_s.arg(id);
+            made.band = u"20m"_s;
+            made.dxcc = u"291"_s;
+            m_logbook.append(made);
+        }
+    }
     QList<WavelogQSO> page;
     QList<WavelogQSO> sorted = m_logbook;
     std::sort(sorted.begin(), sorted.end(), [](const WavelogQSO &a, const WavelogQSO &b) { return a.id < b.id; });
@@ -186,7 +200,16 @@ Response WavelogDouble::answer(const TestHttpsServer::Request &request)
         answer.insert(u"exported_qsos"_s, count);
         answer.insert(u"adif"_s, QString::fromUtf8(adif));
     }
-    return {200, kJson, QJsonDocument(answer).toJson(QJsonDocument::Compact)};
+    Response response{200, kJson, QJsonDocument(answer).toJson(QJsonDocument::Compact)};
+    if (fault != m_faults.cend()) {
+        if (*fault == Fault::oversized || *fault == Fault::oversizedUnannounced) {
+            response.padding = 100LL * 1024 * 1024;
+            response.withoutLength = *fault == Fault::oversizedUnannounced;
+        } else if (*fault == Fault::trickle) {
+            response.drip = std::chrono::milliseconds(20);
+        }
+    }
+    return response;
 }
 
 } // namespace quorvel::test

@@ -48,6 +48,9 @@ public:
         serverError,      // 500
         htmlPage,         // 200 with a web page
         silent,           // never answers
+        oversized,        // the valid page followed by 100 MiB of blanks, its length announced
+        oversizedUnannounced, // the same without a Content-Length
+        trickle,          // the valid page one byte every 20 ms
     };
 
     // basePath: where Wavelog is installed on the server, such as "/index.php"; empty for the root.
@@ -63,11 +66,15 @@ public:
     void setPageSize(int qsos) { m_pageSize = qsos; }
     void setAcceptsStationArrays(bool accepts) { m_acceptsStationArrays = accepts; }
     void failAt(int request, Fault fault) { m_faults.insert(request, fault); }
+    // A server gone wrong that makes up a page of fresh QSOs with new ids for every request, for ever.
+    void setEndless(bool endless) { m_endless = endless; }
 
     // The JSON bodies received so far, in order (an empty object for one that is not JSON).
     const QList<QJsonObject> &requests() const { return m_requests; }
     // The head of the latest request to the endpoint.
     QByteArray lastHead() const { return m_server.lastRequestHead(endpointPath()); }
+    // The bytes of all answers the clients took, header fields included.
+    qint64 bytesSent() const { return m_server.bytesSent(endpointPath()); }
     // Whether a client followed the redirect fault to its target.
     bool redirectFollowed() const;
 
@@ -89,6 +96,7 @@ private:
     QHash<QString, QSet<qint64>> m_keys;
     int m_pageSize = 20'000;
     bool m_acceptsStationArrays = true;
+    bool m_endless = false;
     QHash<int, Fault> m_faults;
     QList<QJsonObject> m_requests;
 };

@@ -4,6 +4,7 @@
 #include "support/LoopbackSocket.h"
 #include "udp/UDPInput.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QSet>
 #include <QElapsedTimer>
@@ -265,6 +266,40 @@ TEST(UDPInput, AFloodOfSmallDatagramsLeavesTheMainThreadItsOtherWork)
 
     EXPECT_GT(receiver.deliveries.size(), UDPInput::kMaxBacklogDatagrams) << "the flood was read";
     EXPECT_LT(longestGap, 3000) << "the timer waited behind the backlog";
+}
+
+TEST(UDPInput, ATimerDueDuringABacklogRunsBeforeTheBacklogIsThrough)
+{
+    // The whole burst is read while the main thread is away, so it waits for delivery at once,
+    // as a backlog does under a flood.
+    Receiver receiver;
+    ASSERT_EQ(receiver.input.start(0, UDPInput::kLocal), std::nullopt);
+    const quint16 port = receiver.input.boundPort();
+    LoopbackSocket wsjtx;
+    constexpr int kCount = 4000;
+    QList<QByteArray> sent;
+    for (int i = 0; i < kCount; ++i) {
+        sent.append("decode " + QByteArray::number(i));
+        ASSERT_TRUE(wsjtx.sendTo(sent.last(), "127.0.0.1", port));
+        if (i % 100 == 99) { // paced, so that the receive buffer never overflows
+            const QDeadlineTimer deadline(10s);
+            while (receiver.input.backlogDatagrams() < i + 1 && !deadline.hasExpired())
+                QThread::yieldCurrentThread();
+            ASSERT_EQ(receiver.input.backlogDatagrams(), i + 1);
+        }
+    }
+
+    QTimer tick;
+    tick.setSingleShot(true);
+    qsizetype deliveredAtTick = -1;
+    QObject::connect(&tick, &QTimer::timeout, [&] { deliveredAtTick = receiver.deliveries.size(); });
+    tick.start(1ms);
+    QThread::msleep(5); // the timer is due before the event loop sees the backlog
+    ASSERT_TRUE(waitUntil([&] { return receiver.deliveries.size() == kCount; }));
+    EXPECT_GE(deliveredAtTick, 0) << "the timer never ran";
+    EXPECT_LE(deliveredAtTick, UDPInput::kSliceDatagrams) << "the timer waited behind more than one slice";
+    EXPECT_EQ(receiver.datagrams(), sent) << "whole and in order across the slices";
+    EXPECT_EQ(receiver.input.backlogDatagrams(), 0);
 }
 
 TEST(UDPInput, DestroyedWithDatagramsQueuedForDelivery)

@@ -22,13 +22,17 @@ protected:
     static void SetUpTestSuite() { s_certificates = new TestCertificates; }
     static void TearDownTestSuite() { delete s_certificates; }
 
-    HttpResponse post(const QString &path, std::chrono::milliseconds timeout = 10s)
+    HttpResponse post(const QString &path, std::chrono::milliseconds idle = 10s, qint64 maxBytes = kMaxBytes,
+                      std::chrono::milliseconds total = 20s)
     {
         std::optional<HttpResponse> response;
-        m_session->postJson(m_server.url(path), R"({"key":"k"})", timeout, [&](const HttpResponse &r) { response = r; });
-        EXPECT_TRUE(waitUntil([&] { return response.has_value(); }, 20s));
+        m_session->postJson(m_server.url(path), R"({"key":"k"})", {.idle = idle, .total = total}, maxBytes,
+                            [&](HttpResponse r) { response = std::move(r); });
+        EXPECT_TRUE(waitUntil([&] { return response.has_value(); }, 60s));
         return response.value_or(HttpResponse{});
     }
+
+    static constexpr qint64 kMaxBytes = 1024 * 1024;
 
     static TestCertificates *s_certificates;
     TestHttpsServer m_server{*s_certificates};
@@ -92,12 +96,54 @@ TEST_F(PrivateWebSessionTest, TimesOutAndCancels)
     EXPECT_FALSE(late.body);
 
     std::optional<HttpResponse> cancelled;
-    m_session->postJson(m_server.url(u"/silent"_s), "{}", 10s, [&](const HttpResponse &r) { cancelled = r; });
+    m_session->postJson(m_server.url(u"/silent"_s), "{}", {.idle = 10s, .total = 20s}, kMaxBytes,
+                        [&](HttpResponse r) { cancelled = std::move(r); });
     ASSERT_TRUE(waitUntil([&] { return m_server.requests(u"/silent"_s) == 2; }, 20s));
     m_session->cancel();
     ASSERT_TRUE(cancelled) << "completes before cancel returns";
     EXPECT_EQ(cancelled->error, u"cancelled"_s);
     EXPECT_FALSE(cancelled->body);
+}
+
+TEST_F(PrivateWebSessionTest, CutsOffAnAnswerOverTheLimitWhileItArrives)
+{
+    // 64 MiB of JSON behind a 1 MiB limit: the request ends long before the server is through.
+    const QByteArray page = R"({"exported_qsos":0,"lastfetchedid":"7"})";
+    const qint64 huge = 64LL * 1024 * 1024;
+    const struct {
+        const char *name;
+        bool withoutLength;
+    } cases[] = {{"the length announced", false}, {"no length: the running count", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = c.withoutLength ? u"/unannounced"_s : u"/announced"_s;
+        m_server.setResponse(path, {.body = page, .padding = huge, .withoutLength = c.withoutLength});
+        const HttpResponse response = post(path);
+        EXPECT_EQ(response.error, u"the answer is larger than allowed"_s);
+        EXPECT_FALSE(response.body);
+        // What the connection took before the abort: the limit and the socket buffers, never
+        // the whole answer.
+        EXPECT_LT(m_server.bytesSent(path), kMaxBytes + 16 * 1024 * 1024);
+    }
+
+    // Exactly at the limit is still an answer, whole and unchanged.
+    m_server.setResponse(u"/full"_s, {.body = page, .padding = kMaxBytes - page.size(), .withoutLength = true});
+    const HttpResponse full = post(u"/full"_s);
+    EXPECT_TRUE(full.error.isEmpty()) << full.error.toStdString();
+    ASSERT_TRUE(full.body);
+    EXPECT_EQ(full.body->size(), kMaxBytes);
+    EXPECT_TRUE(full.body->startsWith(page));
+}
+
+TEST_F(PrivateWebSessionTest, GivesUpOnATricklingServerAtTheDeadline)
+{
+    // One byte every 20 ms never trips the idle time-out; only the deadline ends it.
+    const QByteArray body(2000, ' ');
+    m_server.setResponse(u"/drip"_s, {.body = body, .drip = 20ms});
+    const HttpResponse response = post(u"/drip"_s, 10s, kMaxBytes, 500ms);
+    EXPECT_EQ(response.error, WebTransport::timeoutError());
+    EXPECT_FALSE(response.body);
+    EXPECT_LT(m_server.bytesSent(u"/drip"_s), body.size()) << "ended before the server was through";
 }
 
 TEST_F(PrivateWebSessionTest, TrustsOnlyTheProgramsAuthorities)
@@ -106,7 +152,8 @@ TEST_F(PrivateWebSessionTest, TrustsOnlyTheProgramsAuthorities)
     WebTransport untrusting;
     std::unique_ptr<PrivateWebSession> session(untrusting.openPrivateSession(nullptr));
     std::optional<HttpResponse> response;
-    session->postJson(m_server.url(u"/api"_s), "{}", 10s, [&](const HttpResponse &r) { response = r; });
+    session->postJson(m_server.url(u"/api"_s), "{}", {.idle = 10s, .total = 20s}, kMaxBytes,
+                      [&](HttpResponse r) { response = std::move(r); });
     ASSERT_TRUE(waitUntil([&] { return response.has_value(); }, 20s));
     EXPECT_FALSE(response->error.isEmpty());
     EXPECT_FALSE(response->body);

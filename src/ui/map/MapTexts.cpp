@@ -69,6 +69,17 @@ QString mapName()
     return dxText(QStringLiteral("Karte"), QStringLiteral("Map"));
 }
 
+QString tilesRefused()
+{
+    return dxText(QStringLiteral("Keine Kartenbilder: Die Kachel-Adresse (mapTileURL) muss mit https:// beginnen."),
+                  QStringLiteral("No map pictures: the tile address (mapTileURL) must begin with https://."));
+}
+
+QString noticeName()
+{
+    return dxText(QStringLiteral("Hinweis zur Karte"), QStringLiteral("Map notice"));
+}
+
 QString longPathName()
 {
     return dxText(QStringLiteral("Langer Weg"), QStringLiteral("Long path"));

@@ -28,6 +28,8 @@ QString locatorCentre(); // every locator marker's subtitle
 // 34.000 km". Nothing when the short path has no bearing (same place or antipodes).
 std::optional<QString> longPath(const GreatCirclePath &shortPath, const QLocale &locale = QLocale());
 QString attribution();   // shown whenever online tiles are drawn
+QString tilesRefused();  // under the map when the tile address is not https
+QString noticeName();    // that line's accessible name
 QString mapName();       // the map view's accessible name
 QString longPathName();  // the accessible name of the long-path line
 

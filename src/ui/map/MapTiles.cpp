@@ -32,13 +32,20 @@ const QString MapTiles::kDefaultURL = QStringLiteral("https://tile.openstreetmap
 
 MapTiles::MapTiles(const QString &urlTemplate, const TlsTrust &trust, const QString &cacheDirectory,
                    QObject *parent)
-    : QObject(parent), m_template(urlTemplate.trimmed()), m_trust(trust), m_images(kMemoryTiles)
+    : QObject(parent), m_template(acceptsAddress(urlTemplate) ? urlTemplate.trimmed() : QString()), m_trust(trust),
+      m_images(kMemoryTiles)
 {
     m_network.setCookieJar(nullptr);
     auto *cache = new QNetworkDiskCache(&m_network);
     cache->setCacheDirectory(cacheDirectory);
     cache->setMaximumCacheSize(kDiskCacheBytes);
     m_network.setCache(cache);
+}
+
+bool MapTiles::acceptsAddress(const QString &urlTemplate)
+{
+    const QUrl url(urlTemplate.trimmed());
+    return url.isValid() && url.scheme().compare(u"https", Qt::CaseInsensitive) == 0 && !url.host().isEmpty();
 }
 
 QString MapTiles::userAgent() const
@@ -84,7 +91,7 @@ void MapTiles::startRequests()
         // The newest wish first: it belongs to what the map shows now.
         const TileId id = m_queue.takeLast();
         const QUrl url = urlOf(id);
-        if (!url.isValid() || (url.scheme() != u"https" && url.scheme() != u"http")) {
+        if (!url.isValid() || url.scheme().compare(u"https", Qt::CaseInsensitive) != 0) {
             m_missing.insert(id);
             continue;
         }

@@ -44,12 +44,14 @@ public:
     static constexpr int kTileSize = 256; // pixels
     static constexpr int kMaxZoom = 19;
 
-    // urlTemplate holds {z}, {x} and {y}; empty turns tiles off. cacheDirectory: where the
-    // disk cache lives.
+    // urlTemplate holds {z}, {x} and {y}; empty turns tiles off, and so does one that
+    // acceptsAddress refuses. cacheDirectory: where the disk cache lives.
     MapTiles(const QString &urlTemplate, const TlsTrust &trust, const QString &cacheDirectory,
              QObject *parent = nullptr);
 
     bool enabled() const { return !m_template.isEmpty(); }
+    // Only https: the tile requests tell the server which part of the world the operator looks at.
+    static bool acceptsAddress(const QString &urlTemplate);
     // The picture when it is at hand; otherwise null, and it is fetched (tileArrived follows).
     const QImage *tile(const TileId &id);
     // Forget the wishes of the previous frame: a map that pans past tiles no longer waits for them.

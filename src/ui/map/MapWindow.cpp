@@ -30,7 +30,25 @@ MapWindow::MapWindow(const QString &title, MapView *view, const std::optional<QS
     resize(kMapSize.width(), kMapSize.height() + (m_footer ? m_footer->sizeHint().height() : 0));
 }
 
+<<<<<<< HEAD
 void MapWindow::present(const std::optional<QPoint> &topLeft)
+=======
+void MapWindow::showNotice(const QString &text, const QString &name)
+{
+    if (!m_notice) {
+        m_notice = new QLabel(this);
+        m_notice->setContentsMargins(10, 5, 10, 6);
+        m_notice->setWordWrap(true);
+        m_notice->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        static_cast<QVBoxLayout *>(layout())->insertWidget(1, m_notice);
+        resize(width(), height() + m_notice->sizeHint().height());
+    }
+    m_notice->setText(text);
+    m_notice->setAccessibleName(name);
+}
+
+void MapWindow::present()
+>>>>>>> issue-23
 {
     if (topLeft) {
         move(*topLeft);

@@ -27,6 +27,9 @@ public:
     MapView &view() const { return *m_view; }
     // The line under the map, or null.
     QLabel *footer() const { return m_footer; }
+    // A status line between the map and the footer: why the map looks as it does.
+    void showNotice(const QString &text, const QString &name);
+    QLabel *notice() const { return m_notice; }
 
     // Puts the window's top-left corner at topLeft, or centres it on its screen without one,
     // then shows it and brings it to the front as the active one.
@@ -35,6 +38,7 @@ public:
 private:
     MapView *m_view;
     QLabel *m_footer = nullptr;
+    QLabel *m_notice = nullptr;
 };
 
 } // namespace quorvel

@@ -58,6 +58,12 @@ std::shared_ptr<MapTiles> MapWindows::tiles()
     return m_tiles->enabled() ? m_tiles : nullptr;
 }
 
+void MapWindows::noteRefusedTiles(MapWindow &window) const
+{
+    if (!m_tilesURL.isEmpty() && !MapTiles::acceptsAddress(m_tilesURL))
+        window.showNotice(MapTexts::tilesRefused(), MapTexts::noticeName());
+}
+
 void MapWindows::replace(QPointer<MapWindow> &slot, Place &place, MapWindow *window)
 {
     if (slot) {
@@ -95,6 +101,7 @@ void MapWindows::openPathMap(const Key &station)
     auto *window = new MapWindow(MapTexts::pathTitle(activeCall, *own, station.call, *locator), view,
                                  MapTexts::longPath(own->path(*locator)), MapTexts::longPathName());
     view->showBox(VisibleBox::forPath(WebMercator::project(centreOf(*own)), pieces), VisibleBox::kPathPadding);
+    noteRefusedTiles(*window);
     replace(m_pathWindow, m_pathPlace, window);
 }
 
@@ -120,6 +127,7 @@ void MapWindows::openAreaMap(const Key &station)
     view->addMarker({region->centre, name, QString()});
     auto *window = new MapWindow(name, view);
     view->showBox(VisibleBox::forRegion(region->centre, region->extentMeters));
+    noteRefusedTiles(*window);
     replace(m_areaMapWindow, m_areaPlace, window);
 }
 

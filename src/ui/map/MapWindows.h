@@ -57,6 +57,8 @@ private:
         std::optional<QPoint> openedAt;
         std::optional<QPoint> movedTo;
     };
+    // Says under the map when the tile setting was refused.
+    void noteRefusedTiles(MapWindow &window) const;
     void replace(QPointer<MapWindow> &slot, Place &place, MapWindow *window);
 
     App &m_app;

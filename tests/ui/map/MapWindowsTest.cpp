@@ -10,9 +10,11 @@
 #include "support/EventLoop.h"
 #include "support/FakeClock.h"
 #include "support/LoopbackSocket.h"
+#include "support/MuteServer.h"
 #include "support/TestCertificates.h"
 #include "support/TestHttpsServer.h"
 #include "ui/map/MapTexts.h"
+#include "ui/map/MapTiles.h"
 #include "ui/map/MapView.h"
 #include "ui/map/MapWindow.h"
 #include "ui/map/MapWindows.h"
@@ -479,4 +481,40 @@ TEST_F(MapWindowsTest, WithoutTheTileServerTheOutlineShowsAtOnce)
     EXPECT_FALSE(view.drewTiles());
     for (QWidget *widget : QApplication::topLevelWidgets())
         EXPECT_EQ(qobject_cast<QMessageBox *>(widget), nullptr) << "no error dialog";
+}
+
+TEST_F(MapWindowsTest, OnlyAnHttpsTileAddressIsUsedAndARefusedOneSaysSo)
+{
+    EXPECT_TRUE(MapTiles::acceptsAddress(QStringLiteral("https://tile.openstreetmap.org/{z}/{x}/{y}.png")));
+    EXPECT_TRUE(MapTiles::acceptsAddress(QStringLiteral(" HTTPS://tiles.example.org:8443/{z}/{x}/{y}.png ")));
+    EXPECT_FALSE(MapTiles::acceptsAddress(QStringLiteral("http://tile.openstreetmap.org/{z}/{x}/{y}.png")));
+    EXPECT_FALSE(MapTiles::acceptsAddress(QStringLiteral("ftp://tiles.example.org/{z}/{x}/{y}.png")));
+    EXPECT_FALSE(MapTiles::acceptsAddress(QStringLiteral("https:///{z}/{x}/{y}.png")));
+
+    MuteServer plain; // would see the connection of a plain-text tile request
+    preferences.setText("mapTileURL", QStringLiteral("http://127.0.0.1:%1/{z}/{x}/{y}.png").arg(plain.port()));
+    makeApp();
+    for (const bool english : {true, false}) {
+        SCOPED_TRACE(english ? "English" : "German");
+        UIStrings::setEnglish(english);
+        windows->openAreaMap(station("DL2XYZ"));
+        ASSERT_TRUE(windows->areaMapWindow());
+        const QLabel *notice = windows->areaMapWindow()->notice();
+        ASSERT_TRUE(notice) << "the refusal is said, not silent";
+        EXPECT_EQ(notice->text(), MapTexts::tilesRefused());
+        EXPECT_TRUE(notice->text().contains(QStringLiteral("https://")));
+        EXPECT_EQ(notice->accessibleName(), MapTexts::noticeName());
+        EXPECT_TRUE(waitUntil([&] { return notice->isVisible(); }));
+        render(windows->areaMapWindow()->view());
+    }
+    runEventLoop(300ms);
+    EXPECT_EQ(plain.accepted(), 0) << "nothing fetched in clear text";
+    EXPECT_FALSE(windows->areaMapWindow()->view().drewTiles());
+
+    // An https address and an empty one (tiles off by choice) say nothing.
+    for (const QString &url : {QStringLiteral("https://127.0.0.1:1/{z}/{x}/{y}.png"), QString()}) {
+        preferences.setText("mapTileURL", url);
+        windows->openAreaMap(station("DL2XYZ"));
+        EXPECT_FALSE(windows->areaMapWindow()->notice()) << url.toStdString();
+    }
 }
