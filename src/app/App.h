@@ -3,6 +3,7 @@
 #include "AppEnvironment.h"
 #include "DecodeRoute.h"
 #include "MatchRow.h"
+#include "ReachMap.h"
 #include "SettingsControls.h"
 #include "StationDX.h"
 #include "StationDetail.h"
@@ -166,6 +167,11 @@ public:
     // reception report within the report age), and the transport that fetches map tiles.
     std::optional<Maidenhead> stationLocatorOf(const Key &key) const;
     const WebTransport &transport() const { return m_transport; }
+    // Who reported us at this moment on the query's band and mode, for the reach map: a view of
+    // the remote reports computed on each call, with their entities and which are matches.
+    Reach reach(const ReachQuery &query) const;
+    // The band the operator is on: the manual choice, or the latest Status of WSJT-X.
+    const std::optional<QString> &currentBand() const { return m_currentBand; }
 
 signals:
     void statusChanged();          // any status line, or the language

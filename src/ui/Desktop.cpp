@@ -86,6 +86,8 @@ Desktop::Desktop(App &app, Preferences &preferences, QObject *parent)
     connect(&m_app, &App::alertSound, &m_sound, &AlertSound::play);
     connect(this, &Desktop::distanceClicked, &m_maps, &MapWindows::openPathMap);
     connect(this, &Desktop::flagClicked, &m_maps, &MapWindows::openAreaMap);
+    connect(m_main->reachMapButton(), &QPushButton::clicked, &m_maps, &MapWindows::openReachMap);
+    connect(&m_maps, &MapWindows::stationChosen, this, &Desktop::selectStation);
     connect(&m_app, &App::clipboardText, this, [](const QString &text) {
         QClipboard *clipboard = QGuiApplication::clipboard();
         clipboard->clear();
@@ -329,6 +331,21 @@ void Desktop::rowAction(int row, MatchColumn column)
     default:
         break;
     }
+}
+
+bool Desktop::selectStation(const Key &station)
+{
+    const int row = int(m_app.keys().indexOf(station));
+    if (row < 0)
+        return false;
+    m_app.selectRow(row);
+    showSelection(row);
+    m_main->table()->scrollTo(m_model.index(row, 0));
+    if (m_main->isMinimized())
+        m_main->showNormal();
+    m_main->raise();
+    m_main->activateWindow();
+    return true;
 }
 
 void Desktop::showSelection(int row)

@@ -28,8 +28,8 @@ class SettingsWindow;
 // calling-filter popover around the core, registers their texts for the language switch, and
 // carries out what the windows ask that is not a single call of the core (the language, the
 // settings window, the call column, the filter icon, sorting, selection, row actions, the
-// alert sound and the clipboard). The table's distance link opens the path map, its flag the
-// area map.
+// alert sound and the clipboard). The table's distance link opens the
+// path map, its flag the area map, the button beside the band line the reach map.
 class Desktop final : public QObject {
     Q_OBJECT
 public:
@@ -52,6 +52,9 @@ public:
     void updateFilterIcon();
     void showCallingFilter();
     void changeCallingFilter(int index);
+    // Selects the station's row in the table and brings the main window to the front; false
+    // when the station is not listed.
+    bool selectStation(const Key &station);
 
     MainWindow &mainWindow() const { return *m_main; }
     SettingsWindow &settingsWindow() const { return *m_settings; }

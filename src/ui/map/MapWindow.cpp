@@ -30,16 +30,21 @@ MapWindow::MapWindow(const QString &title, MapView *view, const std::optional<QS
     resize(kMapSize.width(), kMapSize.height() + (m_footer ? m_footer->sizeHint().height() : 0));
 }
 
+void presentCentred(QWidget &window)
+{
+    if (const QScreen *screen = window.screen()) {
+        QRect frame = window.frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        window.move(frame.topLeft());
+    }
+    window.show();
+    window.raise();
+    window.activateWindow();
+}
+
 void MapWindow::present()
 {
-    if (const QScreen *screen = this->screen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
-    show();
-    raise();
-    activateWindow();
+    presentCentred(*this);
 }
 
 } // namespace quorvel
