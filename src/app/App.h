@@ -3,6 +3,7 @@
 #include "AppEnvironment.h"
 #include "DecodeRoute.h"
 #include "MatchRow.h"
+#include "NewOneNotices.h"
 #include "ReachMap.h"
 #include "SettingsControls.h"
 #include "StationDX.h"
@@ -94,6 +95,10 @@ public:
     void changeCallingFilter(int index);
     void changeAlwaysShowDXCC(bool newCountry, bool newBand);
     void changeAlwaysShowPOTASOTA(bool show);
+    // Desktop notifications for a two-way match that is a new country, and for a new band.
+    bool notifyNewCountry() const { return m_notifyNewCountry; }
+    bool notifyNewBand() const { return m_notifyNewBand; }
+    void changeNotify(bool newCountry, bool newBand);
     // The table's first sort descriptor changed: its key ("you", "them" or another column's)
     // and direction, or none.
     void changeSort(const std::optional<QString> &sortKey, bool ascending);
@@ -184,6 +189,7 @@ signals:
     void datagramRead();           // the pipeline finished with a datagram
     void refreshed();              // the rows and status lines are up to date
     void dxccDataChanged();        // the DXCC store changed (after the table took the change)
+    void newOne(const quorvel::NewOneNotice &notice); // a desktop notification is due
 
 private:
     // summary: where the receive-log summary grows, or null while the log is off.
@@ -232,6 +238,8 @@ private:
     std::optional<Bilingual> m_ownLocatorError;
     bool m_lastStartSucceeded = false;
     bool m_enableReply = false;
+    bool m_notifyNewCountry = true;
+    bool m_notifyNewBand = false;
     int m_fallbackIndex = 0;
     TableView m_view = TableView::bothWays;
 
@@ -278,6 +286,7 @@ private:
     int m_selectedRow = -1;
     bool m_refreshPending = false;
     QSet<DXAlert> m_dxAlerts; // only grows while the program runs
+    NewOneNotices m_notices;
     mutable QHash<QString, std::shared_ptr<const StationDX>> m_dxByCall;
     mutable QHash<Key, BandDX> m_dxByBand; // by call and band (and mode, which changes nothing)
     // Entity → the bands of its worked QSOs; built on first use, dropped when the DXCC data changes.
