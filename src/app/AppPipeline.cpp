@@ -94,24 +94,31 @@ void App::statusMessage(const UDPMessage::Status &status, const QString &session
 {
     if (summary)
         *summary += ReceiveSummary::status(status.frequency, status.mode);
-    const std::optional<QString> b = band(status.frequency);
     const std::optional<QString> manual = manualBand();
+    // JTDX sends a dial frequency of 0 for a moment after it is asked to call a station: that
+    // Status says nothing about the band, so the instance stays on the band it had. A real
+    // frequency outside the band plan (a transverter) is a retune and leaves it without a band.
+    const bool carriesFrequency = status.frequency != 0;
+    const std::optional<QString> b = band(status.frequency);
 
     const auto storedBand = m_sourceBands.constFind(session);
     const std::optional<QString> previousBand =
         storedBand == m_sourceBands.cend() ? std::nullopt : std::optional<QString>(*storedBand);
-    const bool bandChanged = !manual && previousBand != b;
+    const bool bandChanged = carriesFrequency && !manual && previousBand != b;
     const auto storedMode = m_sourceModes.constFind(session);
     const bool modeChanged = storedMode == m_sourceModes.cend() || *storedMode != status.mode;
     if (bandChanged || modeChanged)
         clearSource(session);
 
-    if (b)
-        m_sourceBands.insert(session, *b);
-    else
-        m_sourceBands.remove(session);
+    if (carriesFrequency) {
+        if (b)
+            m_sourceBands.insert(session, *b);
+        else
+            m_sourceBands.remove(session);
+    }
     m_sourceModes.insert(session, status.mode);
-    m_currentBand = manual ? manual : b;
+    if (manual || carriesFrequency)
+        m_currentBand = manual ? manual : b;
     m_currentMode = status.mode;
 }
 

@@ -17,6 +17,10 @@ public:
     QuitOnSignal(const QuitOnSignal &) = delete;
     QuitOnSignal &operator=(const QuitOnSignal &) = delete;
 
+    // Whether a signal arrived since the last QuitOnSignal was made: for work that runs
+    // outside the event loop and checks between its steps.
+    static bool signalled();
+
 private:
     std::optional<QSocketNotifier> m_notifier;
 };

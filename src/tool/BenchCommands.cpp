@@ -4,6 +4,7 @@
 #include "wsjtx/UDPMessage.h"
 #include "wsjtx/WireHeader.h"
 
+#include <QCommandLineParser>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
@@ -43,14 +44,9 @@ std::optional<QList<QByteArray>> readDatagramFile(const QString &path, QByteArra
     return datagrams;
 }
 
-} // namespace
-
-int runBenchWsjtxParse(const QStringList &args)
+int runBenchWsjtxParse(const QCommandLineParser &parser)
 {
-    if (args.size() != 1) {
-        printError("usage: quorvel-tool bench wsjtx-parse FILE");
-        return 2;
-    }
+    const QStringList args = parser.positionalArguments();
     QByteArray file;
     const auto datagrams = readDatagramFile(args[0], file);
     if (!datagrams)
@@ -83,6 +79,22 @@ int runBenchWsjtxParse(const QStringList &args)
                   .add("datagrams_per_s", seconds > 0 ? double(datagrams->size()) / seconds : 0.0)
                   .line());
     return 0;
+}
+
+} // namespace
+
+QList<ToolCommand> benchCommands()
+{
+    return {
+        {.name = "bench wsjtx-parse",
+         .group = CommandGroup::bench,
+         .summary = "Time reading a file of recorded WSJT-X datagrams.",
+         .description = "Reads every datagram of a file (each a 32-bit big-endian length and that many bytes) as the "
+                        "pipeline does and prints the counts and the rate.",
+         .arguments = {{"FILE", "The datagram file.", ValueKind::file}},
+         .examples = {"bench wsjtx-parse datagrams.bin"},
+         .run = runBenchWsjtxParse},
+    };
 }
 
 } // namespace quorvel

@@ -75,17 +75,6 @@ std::optional<QByteArray> readUtf8Bytes(const QString &path)
     return bytes;
 }
 
-// The one FILE argument of a command, read as UTF-8 text; prints the usage or the reason when
-// there is none.
-std::optional<QByteArray> singleUtf8File(const QStringList &args, const QString &usage)
-{
-    if (args.size() != 1) {
-        printError(u"usage: "_s + usage);
-        return std::nullopt;
-    }
-    return readUtf8Bytes(args[0]);
-}
-
 std::optional<QString> readUtf8Input(const QString &path)
 {
     const auto bytes = readUtf8Bytes(path);
@@ -150,15 +139,8 @@ std::optional<CTYDatabase> readCountryFile(const QString &path)
     return std::move(*database);
 }
 
-} // namespace
-
-int runCty(const QStringList &args)
+int runCty(const QCommandLineParser &parser)
 {
-    QCommandLineParser parser;
-    parser.addOption({"file", "A CTY.DAT file in place of the shipped one.", "PATH"});
-    parser.addOption({"stats", "Print the sizes of the database's maps and its version."});
-    if (!parseOptions(parser, "cty", args))
-        return 2;
     const std::optional<QString> file = parser.isSet("file") ? std::optional(parser.value("file")) : std::nullopt;
     const auto database = readCountryFile(file.value_or(DXCCSources().bundledCty));
     if (!database)
@@ -188,11 +170,11 @@ int runCty(const QStringList &args)
     return 0;
 }
 
-int runAdif(const QStringList &args)
+int runAdif(const QCommandLineParser &parser)
 {
-    const auto utf8 = singleUtf8File(args, u"quorvel-tool adif FILE|-"_s);
+    const auto utf8 = readUtf8Bytes(parser.positionalArguments().first());
     if (!utf8)
-        return args.size() == 1 ? 1 : 2;
+        return 1;
 
     ScratchStore scratch(std::nullopt);
     DXCCStore &store = scratch.store();
@@ -214,11 +196,12 @@ int runAdif(const QStringList &args)
     return 0;
 }
 
-int runBenchAdif(const QStringList &args)
+int runBenchAdif(const QCommandLineParser &parser)
 {
-    const auto utf8 = singleUtf8File(args, u"quorvel-tool bench adif FILE"_s);
+    const QStringList args = parser.positionalArguments();
+    const auto utf8 = readUtf8Bytes(args[0]);
     if (!utf8)
-        return args.size() == 1 ? 1 : 2;
+        return 1;
     ScratchStore scratch(std::nullopt);
 
     QElapsedTimer timer;
@@ -237,12 +220,9 @@ int runBenchAdif(const QStringList &args)
     return 0;
 }
 
-int runBenchCty(const QStringList &args)
+int runBenchCty(const QCommandLineParser &parser)
 {
-    if (args.size() != 3) {
-        printError(u"usage: quorvel-tool bench cty CTY.DAT CALLS.TXT DUMP.TSV"_s);
-        return 2;
-    }
+    const QStringList args = parser.positionalArguments();
     const auto ctyText = readUtf8Input(args[0]);
     const auto callText = ctyText ? readUtf8Input(args[1]) : std::nullopt;
     if (!ctyText || !callText)
@@ -293,6 +273,50 @@ int runBenchCty(const QStringList &args)
                   .add("lookups_per_s", lookupSeconds > 0 ? double(calls.size()) / lookupSeconds : 0.0)
                   .line());
     return 0;
+}
+
+} // namespace
+
+QList<ToolCommand> dxccCommands()
+{
+    return {
+        {.name = "cty",
+         .group = CommandGroup::dxcc,
+         .summary = "Resolve calls to their DXCC entities through a CTY.DAT.",
+         .description = "Resolves calls through the built-in or a given CTY.DAT country file and prints each call's "
+                        "prefix, continent and DXCC entity; without calls, reads them one a line from standard input.",
+         .arguments = {{"CALL", "A callsign to resolve.", ValueKind::text, true, true}},
+         .options = {{"file", "PATH", "A CTY.DAT file in place of the built-in one.", {}, "the built-in file", false,
+                      ValueKind::file},
+                     {"stats", {}, "Print the sizes of the database's maps and its version instead."}},
+         .examples = {"cty DL1ABC VK9XX", "cty --file cty.dat --stats"},
+         .run = runCty},
+        {.name = "adif",
+         .group = CommandGroup::dxcc,
+         .summary = "Import an ADIF log into a fresh store and print what it confirms.",
+         .description = "Imports an ADIF log into a fresh DXCC store, as the DXCC window does, and prints the record "
+                        "counts and the worked, confirmed and locator sets.",
+         .arguments = {{"FILE", "The ADIF file, or - for standard input.", ValueKind::file}},
+         .examples = {"adif wsjtx_log.adi"},
+         .run = runAdif},
+        {.name = "bench adif",
+         .group = CommandGroup::bench,
+         .summary = "Time the import of an ADIF file.",
+         .description = "Imports an ADIF file into a fresh store and prints the record count and the reading rate.",
+         .arguments = {{"FILE", "The ADIF file.", ValueKind::file}},
+         .examples = {"bench adif big-log.adi"},
+         .run = runBenchAdif},
+        {.name = "bench cty",
+         .group = CommandGroup::bench,
+         .summary = "Time building a CTY.DAT and resolving calls through it.",
+         .description = "Builds the country file, resolves every call of a list through it, writes each call with "
+                        "its entity number to a dump file and prints the times and the lookup rate.",
+         .arguments = {{"CTY.DAT", "The country file.", ValueKind::file},
+                       {"CALLS.TXT", "The calls, one a line.", ValueKind::file},
+                       {"DUMP.TSV", "Where to write each call and its entity number.", ValueKind::file}},
+         .examples = {"bench cty cty.dat calls.txt dump.tsv"},
+         .run = runBenchCty},
+    };
 }
 
 } // namespace quorvel

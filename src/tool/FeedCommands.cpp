@@ -29,11 +29,12 @@ Timestamp wallClock()
     return timestampFromMillis(QDateTime::currentMSecsSinceEpoch());
 }
 
+// The call of --call; prints the usage mistake when it is none.
 std::optional<QString> callArgument(const QString &command, const QString &text)
 {
     const QString call = upperCased(trimmedView(text));
     if (!validCall(call)) {
-        printError(command + QStringLiteral(": not a valid callsign: ") + text);
+        usageError(command, QStringLiteral("--call: not a valid callsign: ") + text);
         return std::nullopt;
     }
     return call;
@@ -72,34 +73,17 @@ JsonValue spotLine(const std::optional<QJsonObject> &spot, const Expected<Accept
     return line.value();
 }
 
-} // namespace
-
-int runSpots(const QStringList &args)
+int runSpots(const QCommandLineParser &parser)
 {
-    QCommandLineParser parser;
-    parser.addOption({"call", "The callsign whose reception reports to watch.", "CALL"});
-    parser.addOption({"host", "The broker's host name.", "HOST", MQTT::defaultHost()});
-    parser.addOption({"port", "The broker's port.", "PORT", QString::number(MQTT::kPort)});
-    parser.addOption({"ca", "An extra trusted certificate authority (PEM file).", "FILE"});
-    if (!parseOptions(parser, "spots", args))
-        return 2;
-    if (!parser.isSet("call")) {
-        printError("usage: quorvel-tool spots --call CALL [--host H] [--port P] [--ca FILE]");
-        return 2;
-    }
     const std::optional<QString> call = callArgument("spots", parser.value("call"));
     if (!call)
         return 2;
     const auto port = parseUnsigned(parser.value("port"), 65535);
-    if (!port || *port == 0) {
-        printError(QStringLiteral("spots: not a port number (1–65535): ") + parser.value("port"));
-        return 2;
-    }
+    if (!port || *port == 0)
+        return usageError("spots", QStringLiteral("--port: not a port number (1–65535): ") + parser.value("port"));
     const QString host = trimmed(parser.value("host"));
-    if (!MQTT::endpoint(host, quint16(*port)).isValid()) {
-        printError(QStringLiteral("spots: not a host name or address: ") + parser.value("host"));
-        return 2;
-    }
+    if (!MQTT::endpoint(host, quint16(*port)).isValid())
+        return usageError("spots", QStringLiteral("--host: not a host name or address: ") + parser.value("host"));
     auto trust = TlsTrust::withExtraAuthorities(parser.values("ca"));
     if (!trust) {
         printError(QStringLiteral("spots: ") + trust.error());
@@ -123,17 +107,8 @@ int runSpots(const QStringList &args)
     return 0;
 }
 
-int runBenchSpots(const QStringList &args)
+int runBenchSpots(const QCommandLineParser &parser)
 {
-    QCommandLineParser parser;
-    parser.addOption({"call", "The own call (default: the sender of the first line's topic).", "CALL"});
-    parser.addPositionalArgument("FILE", "One message a line: topic, a tab, the JSON payload.");
-    if (!parseOptions(parser, "bench spots", args))
-        return 2;
-    if (parser.positionalArguments().size() != 1) {
-        printError("usage: quorvel-tool bench spots FILE [--call CALL]");
-        return 2;
-    }
     const QString path = parser.positionalArguments().at(0);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -199,6 +174,38 @@ int runBenchSpots(const QStringList &args)
                   .add("messages_per_s", seconds > 0 ? double(payloads.size()) / seconds : 0.0)
                   .line());
     return 0;
+}
+
+} // namespace
+
+QList<ToolCommand> feedCommands()
+{
+    return {
+        {.name = "spots",
+         .group = CommandGroup::feed,
+         .summary = "Watch the live PSK Reporter feed for a call's reception reports.",
+         .description = "Connects to the PSK Reporter live feed (MQTT over a secure WebSocket), subscribes to the "
+                        "reports of a call and prints every state change and every report with what the intake "
+                        "makes of it, until interrupted.",
+         .options = {{"call", "CALL", "The callsign whose reception reports to watch.", {}, {}, true},
+                     {"host", "HOST", "The broker's host name.", MQTT::defaultHost()},
+                     {"port", "PORT", "The broker's port.", QString::number(MQTT::kPort)},
+                     {"ca", "FILE",
+                      "An extra trusted certificate authority (a PEM file) for a private broker; the system's "
+                      "authorities stay trusted.",
+                      {}, "the system's only", false, ValueKind::file}},
+         .examples = {"spots --call DL1ABC"},
+         .run = runSpots},
+        {.name = "bench spots",
+         .group = CommandGroup::bench,
+         .summary = "Time the intake of recorded feed messages.",
+         .description = "Reads recorded feed messages (one a line: topic, a tab, the JSON payload), passes each "
+                        "through the intake at the moment it would have arrived and prints the rate.",
+         .arguments = {{"FILE", "The recorded messages.", ValueKind::file}},
+         .options = {{"call", "CALL", "The own call.", {}, "the sender in the first line's topic"}},
+         .examples = {"bench spots feed.tsv --call DL1ABC"},
+         .run = runBenchSpots},
+    };
 }
 
 } // namespace quorvel

@@ -20,16 +20,6 @@
 
 namespace quorvel {
 
-bool parseOptions(QCommandLineParser &parser, const QString &command, const QStringList &args)
-{
-    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    if (!parser.parse(QStringList{command} + args)) {
-        printError(command + QStringLiteral(": ") + parser.errorText());
-        return false;
-    }
-    return true;
-}
-
 std::optional<QString> ownCallOption(const QCommandLineParser &parser)
 {
     if (!parser.isSet("own"))
@@ -47,15 +37,8 @@ void forEachInputLine(PerLine perLine)
         forEachLine(input, perLine);
 }
 
-} // namespace
-
-int runDecode(const QStringList &args)
+int runDecode(const QCommandLineParser &parser)
 {
-    QCommandLineParser parser;
-    parser.addOption({"own", "The operator's callsign.", "CALL"});
-    parser.addOption({"log", "Read the datagrams of a receive-log file instead of standard input.", "FILE"});
-    if (!parseOptions(parser, "decode", args))
-        return 2;
     const std::optional<QString> ownCall = ownCallOption(parser);
     if (parser.isSet("log"))
         return runDecodeLog(parser.value("log"), ownCall);
@@ -85,12 +68,8 @@ int runDecode(const QStringList &args)
     return 0;
 }
 
-int runText(const QStringList &args)
+int runText(const QCommandLineParser &parser)
 {
-    QCommandLineParser parser;
-    parser.addOption({"own", "The operator's callsign.", "CALL"});
-    if (!parseOptions(parser, "text", args))
-        return 2;
     const std::optional<QString> ownCall = ownCallOption(parser);
 
     forEachInputLine([&](const QString &line, int number) {
@@ -111,12 +90,9 @@ int runText(const QStringList &args)
     return 0;
 }
 
-int runLocator(const QStringList &args)
+int runLocator(const QCommandLineParser &parser)
 {
-    if (args.size() < 1 || args.size() > 2) {
-        printError("usage: quorvel-tool locator A [B]");
-        return 2;
-    }
+    const QStringList args = parser.positionalArguments();
     std::optional<Maidenhead> locators[2];
     for (qsizetype i = 0; i < args.size(); ++i) {
         locators[i] = Maidenhead::parse(args[i]);
@@ -136,12 +112,9 @@ int runLocator(const QStringList &args)
     return 0;
 }
 
-int runBand(const QStringList &args)
+int runBand(const QCommandLineParser &parser)
 {
-    if (args.size() != 1) {
-        printError("usage: quorvel-tool band HZ");
-        return 2;
-    }
+    const QStringList args = parser.positionalArguments();
     const auto hertz = parseUnsigned(args[0]);
     if (!hertz) {
         printError(QStringLiteral("\"%1\" is not a frequency in Hz").arg(args[0]));
@@ -154,6 +127,52 @@ int runBand(const QStringList &args)
     }
     printLine(name->toUtf8());
     return 0;
+}
+
+} // namespace
+
+QList<ToolCommand> radioCommands()
+{
+    const ToolOption own{"own", "CALL", "The operator's callsign, for the fields that compare a message with it.",
+                         {}, "no comparison"};
+    return {
+        {.name = "decode",
+         .group = CommandGroup::radio,
+         .summary = "Read WSJT-X datagrams given as hexadecimal lines and print what each holds.",
+         .description = "Reads datagrams as hexadecimal lines on standard input (optionally a tab and the reception "
+                        "moment in Unix seconds), or the records of a receive-log file, and prints what the readers "
+                        "make of each, one JSON line per datagram.",
+         .options = {own,
+                     {"log", "FILE", "Read the records of a receive-log file instead of standard input.", {},
+                      "standard input", false, ValueKind::file}},
+         .examples = {"decode --own DL1ABC < datagrams.hex", "decode --log 2026-12-16.log"},
+         .run = runDecode},
+        {.name = "text",
+         .group = CommandGroup::radio,
+         .summary = "Analyse message texts given as JSON strings, one a line.",
+         .description = "Reads message texts as JSON strings, one a line on standard input, and prints how each is "
+                        "read: the sender, what it is (CQ, a report, the end of a QSO), whether its call is valid "
+                        "and whether it is addressed to the operator.",
+         .options = {own},
+         .examples = {"text --own DL1ABC <<< '\"DL1ABC W9XYZ EN52\"'"},
+         .run = runText},
+        {.name = "locator",
+         .group = CommandGroup::radio,
+         .summary = "A locator's centre and square; with a second one, distance and bearing.",
+         .description = "Prints a Maidenhead locator's normalised code, the latitude and longitude of its centre and "
+                        "its 4-character square; with a second locator, the great-circle distance and bearing to it.",
+         .arguments = {{"A", "A 4-, 6- or 8-character locator."},
+                       {"B", "A second locator to measure the path to.", ValueKind::text, true}},
+         .examples = {"locator JO62QM", "locator JO62 FN31"},
+         .run = runLocator},
+        {.name = "band",
+         .group = CommandGroup::radio,
+         .summary = "The band of a dial frequency in hertz.",
+         .description = "Prints the name of the band a dial frequency in hertz lies in, as the band plan names it.",
+         .arguments = {{"HZ", "The dial frequency in hertz."}},
+         .examples = {"band 14074000"},
+         .run = runBand},
+    };
 }
 
 } // namespace quorvel

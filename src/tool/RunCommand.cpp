@@ -4,8 +4,10 @@
 #include "Commands.h"
 #include "Json.h"
 #include "PreferencesFile.h"
+#include "TerminalTable.h"
 #include "common/QuitOnSignal.h"
 #include "app/App.h"
+#include "feed/MQTT.h"
 #include "common/Preferences.h"
 #include "common/UIStrings.h"
 #include "radio/TextRules.h"
@@ -65,53 +67,49 @@ QByteArray jsonSnapshot(const App &app)
         .line();
 }
 
-QByteArray textSnapshot(const App &app)
+TableColour rowColour(MatchRowStyle style)
 {
-    auto cell = [](const QString &text, int width) { return text.leftJustified(width) + u' '; };
+    switch (style) {
+    case MatchRowStyle::gray:
+        return TableColour::gray;
+    case MatchRowStyle::green:
+        return TableColour::green;
+    case MatchRowStyle::red:
+        return TableColour::red;
+    case MatchRowStyle::white:
+        break;
+    }
+    return TableColour::none;
+}
+
+QByteArray textSnapshot(const App &app, const OutputTerminal &terminal)
+{
     QString out = QDateTime::currentDateTimeUtc().toString(QStringLiteral("'— 'HH:mm:ss' UTC —'\n"));
     out += QStringLiteral("Local:   ") + app.localStatus().shown() + u'\n';
     out += QStringLiteral("Feed:    ") + UIStrings::text(app.netStatus()) + u'\n';
     out += QStringLiteral("Forward: ") + app.forwardStatus().shown() + u'\n';
     out += app.countLine().shown() + QStringLiteral(" · ") + app.diagnostics().shown() + u'\n';
-    if (!app.rows().isEmpty()) {
-        out += cell("CALL", 12) + cell("BAND", 6) + cell("MODE", 5) + cell("STATE", 5) + cell("YOU", 20)
-             + cell("THEM", 22) + cell("KM", 7) + cell("CONT", 4) + cell("NEED", 4) + QStringLiteral("ENTITY\n");
+    {
+        // The most telling columns first: a narrow terminal drops them from the right.
+        static const QList<TableColumn> columns{{"CALL", 12}, {"BAND", 6}, {"MODE", 5}, {"STATE", 5},
+                                                {"YOU", 20},  {"THEM", 22}, {"KM", 7},  {"CONT", 4},
+                                                {"NEED", 4},  {"ENTITY", 20}};
+        QList<TableRow> rows;
         for (const MatchRow &row : app.rows()) {
-            out += cell(row.key.call, 12) + cell(row.key.band, 6) + cell(row.key.mode, 5)
-                 + cell(MatchRowTexts::state(row), 5) + cell(MatchRowTexts::you(row), 20)
-                 + cell(MatchRowTexts::them(row), 22)
-                 + cell(row.distanceKm ? QString::number(std::llround(*row.distanceKm)) : QString(), 7)
-                 + cell(MatchRowTexts::continent(row), 4) + cell(row.needed ? QString::number(row.needed) : QString(), 4)
-                 + MatchRowTexts::entityName(row).value_or(QString()) + u'\n';
+            rows.append({{row.key.call, row.key.band, row.key.mode, MatchRowTexts::state(row), MatchRowTexts::you(row),
+                          MatchRowTexts::them(row),
+                          row.distanceKm ? QString::number(std::llround(*row.distanceKm)) : QString(),
+                          MatchRowTexts::continent(row), row.needed ? QString::number(row.needed) : QString(),
+                          MatchRowTexts::entityName(row).value_or(QString())},
+                         rowColour(row.style)});
         }
+        out += formatTable(columns, rows, terminal.width, terminal.colour);
     }
     return out.toUtf8();
 }
 
-} // namespace
-
-int runRun(const QStringList &args)
+int runRun(const QCommandLineParser &parser)
 {
-    QCommandLineParser parser;
-    parser.addOption({"call", "The operator's callsign.", "CALL"});
-    parser.addOption({"port", "The UDP port WSJT-X sends to (default 2238).", "N"});
-    parser.addOption({"locator", "The operator's own locator.", "L"});
-    parser.addOption({"mode", "Receive mode: local, unicast or multicast.", "MODE"});
-    parser.addOption({"group", "The multicast group (multicast mode).", "G"});
-    parser.addOption({"interface", "The interface address for the multicast group.", "IP"});
-    parser.addOption({"forward", "Forward every datagram to GridTracker on this port.", "PORT"});
-    parser.addOption({"feed-host", "The PSK Reporter MQTT host.", "H"});
-    parser.addOption({"feed-port", "The PSK Reporter MQTT port.", "P"});
-    parser.addOption({"ca", "An extra trusted certificate authority (PEM file).", "FILE"});
-    parser.addOption({"preferences", "The preferences file (default: the application's).", "FILE"});
-    parser.addOption({"json", "One JSON object a second instead of a table."});
-    if (!parseOptions(parser, "run", args))
-        return 2;
-    if (!parser.isSet("call")) {
-        printError("usage: quorvel-tool run --call CALL [--port N] [--locator L] [--mode local|unicast|multicast] "
-                   "[--forward PORT] [--feed-host H] [--feed-port P] [--ca FILE] [--json]");
-        return 2;
-    }
 
     const QString preferencesFile = preferencesFileOption(parser);
     const auto lock = lockPreferencesFile(preferencesFile);
@@ -125,10 +123,8 @@ int runRun(const QStringList &args)
         environment.feedHost = parser.value("feed-host");
     if (parser.isSet("feed-port")) {
         const auto port = parseUnsigned(parser.value("feed-port"), 65535);
-        if (!port || *port == 0) {
-            printError(QStringLiteral("--feed-port: \"%1\" is not a port").arg(parser.value("feed-port")));
-            return 2;
-        }
+        if (!port || *port == 0)
+            return usageError("run", QStringLiteral("--feed-port: \"%1\" is not a port").arg(parser.value("feed-port")));
         environment.feedPort = quint16(*port);
     }
     environment.extraAuthorities += parser.values("ca");
@@ -158,10 +154,8 @@ int runRun(const QStringList &args)
         controls.port = parser.value("port");
     if (parser.isSet("mode")) {
         const auto mode = receiveMode(parser.value("mode"));
-        if (!mode) {
-            printError(QStringLiteral("--mode: \"%1\" is not local, unicast or multicast").arg(parser.value("mode")));
-            return 2;
-        }
+        if (!mode)
+            return usageError("run", QStringLiteral("--mode: \"%1\" is not local, unicast or multicast").arg(parser.value("mode")));
         controls.receiveMode = *mode;
     }
     if (parser.isSet("group"))
@@ -187,7 +181,9 @@ int runRun(const QStringList &args)
     // send it at once.
     const QuitOnSignal quitOnSignal;
     const bool json = parser.isSet("json");
-    const auto print = [&] { printLine(json ? jsonSnapshot(app) : textSnapshot(app)); };
+    const auto print = [&] {
+        printLine(json ? jsonSnapshot(app) : textSnapshot(app, OutputTerminal::ofStandardOutput()));
+    };
     QTimer everySecond;
     everySecond.setInterval(std::chrono::seconds(1));
     QObject::connect(&everySecond, &QTimer::timeout, print);
@@ -197,6 +193,45 @@ int runRun(const QStringList &args)
     QCoreApplication::exec();
     app.terminate();
     return 0;
+}
+
+} // namespace
+
+QList<ToolCommand> runCommands()
+{
+    return {
+        {.name = "run",
+         .group = CommandGroup::chain,
+         .summary = "The whole receiving chain without windows, its table printed every second.",
+         .description = "Applies the options as the settings window would, presses Start, and prints the status "
+                        "lines and the match table every second until interrupted. Options not given keep the "
+                        "values of the preferences file. What loading that file dropped, and a save that failed, "
+                        "are said on standard error; a file that the window or another run is using is refused "
+                        "with status 1. The table fits the terminal's width and is coloured on a terminal unless "
+                        "NO_COLOR is set.",
+         .options = {{"call", "CALL", "The operator's callsign.", {}, {}, true},
+                     {"port", "N", "The UDP port WSJT-X sends to.", {}, "the preferences' port, 2238 at first"},
+                     {"locator", "L", "The operator's own locator.", {}, "the preferences' locator"},
+                     {"mode", "MODE", "Receive mode: local, unicast or multicast.", {}, "the preferences' mode, local at first",
+                      false, ValueKind::choice, {"local", "unicast", "multicast"}},
+                     {"group", "G", "The multicast group (multicast mode).", {}, "the preferences' group, 224.0.0.73 at first"},
+                     {"interface", "IP", "The interface address for the multicast group.", {},
+                      "the preferences' interface, 0.0.0.0 at first"},
+                     {"forward", "PORT", "Forward every datagram to GridTracker on 127.0.0.1:PORT.", {}, "no forwarding"},
+                     {"feed-host", "H", "The PSK Reporter MQTT host.", {},
+                      "the preferences' host, " + MQTT::defaultHost() + " at first"},
+                     {"feed-port", "P", "The PSK Reporter MQTT port.", {},
+                      "the preferences' port, " + QString::number(MQTT::kPort) + " at first"},
+                     {"ca", "FILE",
+                      "An extra trusted certificate authority (a PEM file) for a private broker; the system's "
+                      "authorities stay trusted.",
+                      {}, "the system's only", false, ValueKind::file},
+                     {"preferences", "FILE", "The preferences file to use and lock.", {}, "the application's", false,
+                      ValueKind::file},
+                     {"json", {}, "One JSON object a second instead of the table."}},
+         .examples = {"run --call DL1ABC --locator JO62", "run --call DL1ABC --forward 2237 --json"},
+         .run = runRun},
+    };
 }
 
 } // namespace quorvel

@@ -125,47 +125,27 @@ std::optional<UDPPeer> resolveDestination(const QString &text)
     return peer;
 }
 
-} // namespace
-
-int runListen(const QStringList &args)
+int runListen(const QCommandLineParser &parser)
 {
-    QCommandLineParser parser;
-    parser.addOption({"port", "UDP port to listen on (0: any free one).", "N"});
-    parser.addOption({"mode", "local (127.0.0.1, default), unicast (all interfaces) or multicast.", "MODE", "local"});
-    parser.addOption({"group", "Multicast group.", "G", "224.0.0.73"});
-    parser.addOption({"interface", "Interface address for the multicast group (0.0.0.0: automatic).", "IP", "0.0.0.0"});
-    parser.addOption({"own", "The operator's callsign.", "CALL"});
-    parser.addOption({"log", "Write the daily receive log into this folder.", "DIR"});
-    parser.addOption({"forward", "Forward every datagram to 127.0.0.1:PORT.", "PORT"});
-    if (!parseOptions(parser, "listen", args))
-        return 2;
     const auto port = portNumber(parser.value("port"), 0);
-    if (!parser.isSet("port") || !port) {
-        printError("listen: --port N is required, N from 0 to 65535");
-        return 2;
-    }
+    if (!port)
+        return usageError("listen", "--port needs a number from 0 to 65535");
     const QHash<QString, int> modes{{"local", UDPInput::kLocal}, {"unicast", UDPInput::kUnicast},
                                     {"multicast", UDPInput::kMulticast}};
-    if (!modes.contains(parser.value("mode"))) {
-        printError("listen: --mode is local, unicast or multicast");
-        return 2;
-    }
+    if (!modes.contains(parser.value("mode")))
+        return usageError("listen", "--mode is local, unicast or multicast");
     const int mode = modes.value(parser.value("mode"));
     std::optional<quint16> forwardPort;
     if (parser.isSet("forward")) {
         forwardPort = portNumber(parser.value("forward"), 1);
-        if (!forwardPort) {
-            printError("listen: --forward PORT needs a port from 1 to 65535");
-            return 2;
-        }
+        if (!forwardPort)
+            return usageError("listen", "--forward PORT needs a port from 1 to 65535");
     }
     QString logFolder;
     if (parser.isSet("log")) {
         const QFileInfo folder(parser.value("log"));
-        if (!folder.isDir()) {
-            printError(QStringLiteral("listen: %1 is not a folder").arg(parser.value("log")));
-            return 2;
-        }
+        if (!folder.isDir())
+            return usageError("listen", QStringLiteral("--log: %1 is not a folder").arg(parser.value("log")));
         logFolder = folder.absoluteFilePath();
     }
     const std::optional<QString> ownCall = ownCallOption(parser);
@@ -221,6 +201,8 @@ int runListen(const QStringList &args)
     return 0;
 }
 
+} // namespace
+
 int runDecodeLog(const QString &file, const std::optional<QString> &ownCall)
 {
     const bool read = forEachLogRecord(file, [&](const UDPLogFormat::Record &record, int) {
@@ -233,34 +215,19 @@ int runDecodeLog(const QString &file, const std::optional<QString> &ownCall)
     return read ? 0 : 1;
 }
 
-int runReplay(const QStringList &args)
+namespace {
+
+int runReplay(const QCommandLineParser &parser)
 {
-    QCommandLineParser parser;
-    parser.addPositionalArgument("FILE", "A receive-log file.");
-    parser.addOption({"to", "Where to send the datagrams.", "HOST:PORT"});
-    parser.addOption({"speed", "Play the original spacing this many times faster (default 1).", "X", "1"});
-    parser.addOption({"fast", "Send back to back."});
-    if (!parseOptions(parser, "replay", args))
-        return 2;
-    if (parser.positionalArguments().size() != 1 || !parser.isSet("to")) {
-        printError("usage: quorvel-tool replay FILE --to HOST:PORT [--speed X | --fast]");
-        return 2;
-    }
-    if (parser.isSet("speed") && parser.isSet("fast")) {
-        printError("replay: --speed and --fast exclude each other");
-        return 2;
-    }
+    if (parser.isSet("speed") && parser.isSet("fast"))
+        return usageError("replay", "--speed and --fast exclude each other");
     bool numeric = false;
     const double speed = parser.value("speed").toDouble(&numeric);
-    if (!numeric || !std::isfinite(speed) || speed <= 0) {
-        printError(QStringLiteral("replay: --speed needs a number above 0, not \"%1\"").arg(parser.value("speed")));
-        return 2;
-    }
+    if (!numeric || !std::isfinite(speed) || speed <= 0)
+        return usageError("replay", QStringLiteral("--speed needs a number above 0, not \"%1\"").arg(parser.value("speed")));
     const auto destination = resolveDestination(parser.value("to"));
-    if (!destination) {
-        printError(QStringLiteral("replay: \"%1\" is not an IPv4 HOST:PORT").arg(parser.value("to")));
-        return 2;
-    }
+    if (!destination)
+        return usageError("replay", QStringLiteral("--to: \"%1\" is not an IPv4 HOST:PORT").arg(parser.value("to")));
     int fd = sockets::openDatagramSocket();
     if (fd < 0) {
         printError(QStringLiteral("replay: ") + SystemError::fromErrno().description());
@@ -268,6 +235,8 @@ int runReplay(const QStringList &args)
     }
 
     const bool fast = parser.isSet("fast");
+    // Ctrl-C stops between two datagrams; the summary still says how many went out.
+    const QuitOnSignal quitOnSignal;
     using Clock = std::chrono::steady_clock;
     const Clock::time_point begin = Clock::now();
     std::optional<Timestamp> previous;
@@ -275,13 +244,21 @@ int runReplay(const QStringList &args)
     qint64 sent = 0, failed = 0;
     const bool read = forEachLogRecord(parser.positionalArguments().first(), [&](const UDPLogFormat::Record &record,
                                                                                  int number) {
+        if (QuitOnSignal::signalled())
+            return;
         // Spacing between consecutive records; a record dated before its predecessor goes at once.
         if (previous && record.received > *previous)
             offset += std::chrono::duration<double, std::milli>(record.received - *previous) / speed;
         if (!previous || record.received > *previous)
             previous = record.received;
-        if (!fast)
-            std::this_thread::sleep_until(begin + std::chrono::duration_cast<Clock::duration>(offset));
+        if (!fast) {
+            // In short steps, so that an interruption is seen while waiting for a distant record.
+            const Clock::time_point due = begin + std::chrono::duration_cast<Clock::duration>(offset);
+            while (Clock::now() < due && !QuitOnSignal::signalled())
+                std::this_thread::sleep_until(std::min(due, Clock::now() + std::chrono::milliseconds(50)));
+            if (QuitOnSignal::signalled())
+                return;
+        }
         if (const auto error = sockets::sendDatagram(fd, record.datagram, *destination)) {
             printError(QStringLiteral("line %1: not sent: %2").arg(number).arg(error->description()));
             ++failed;
@@ -292,17 +269,15 @@ int runReplay(const QStringList &args)
     sockets::closeDescriptor(fd);
     if (!read)
         return 1;
-    printLine(JsonObject().add("sent", sent).add("failed", failed).line());
+    printLine(JsonObject().add("sent", sent).add("failed", failed).add("interrupted", QuitOnSignal::signalled()).line());
     return failed == 0 ? 0 : 1;
 }
 
-int runBenchWsjtxUdp(const QStringList &args)
+int runBenchWsjtxUdp(const QCommandLineParser &parser)
 {
-    const auto port = args.size() == 1 ? portNumber(args[0], 0) : std::nullopt;
-    if (!port) {
-        printError("usage: quorvel-tool bench wsjtx-udp PORT");
-        return 2;
-    }
+    const auto port = portNumber(parser.positionalArguments().first(), 0);
+    if (!port)
+        return usageError("bench wsjtx-udp", "PORT is a number from 0 to 65535");
     UDPInput input;
     qint64 decodes = 0;
     QElapsedTimer clock;
@@ -341,6 +316,52 @@ int runBenchWsjtxUdp(const QStringList &args)
                   .add("decodes_per_s", seconds > 0 ? double(decodes) / seconds : 0.0)
                   .line());
     return 0;
+}
+
+} // namespace
+
+QList<ToolCommand> udpCommands()
+{
+    return {
+        {.name = "listen",
+         .group = CommandGroup::udp,
+         .summary = "Open the UDP input as the application does and print every datagram.",
+         .description = "Opens the UDP input as the application does, answers Heartbeats, forwards and logs as "
+                        "asked, and prints what arrives, one JSON line per datagram, until interrupted. The "
+                        "address it listens on goes to standard error.",
+         .options = {{"port", "N", "The UDP port to listen on; 0 takes any free one.", {}, {}, true},
+                     {"mode", "MODE", "local (127.0.0.1), unicast (all interfaces) or multicast.", "local", {}, false,
+                      ValueKind::choice, {"local", "unicast", "multicast"}},
+                     {"group", "G", "The multicast group (multicast mode).", "224.0.0.73"},
+                     {"interface", "IP", "The interface address for the multicast group; 0.0.0.0 lets the system choose.",
+                      "0.0.0.0"},
+                     {"own", "CALL", "The operator's callsign, for the fields that compare a message with it.", {},
+                      "no comparison"},
+                     {"log", "DIR", "Write the daily receive log into this folder.", {}, "no log", false,
+                      ValueKind::folder},
+                     {"forward", "PORT", "Forward every datagram unchanged to 127.0.0.1:PORT.", {}, "no forwarding"}},
+         .examples = {"listen --port 2238 --own DL1ABC", "listen --port 2238 --forward 2237 --log ~/udp-logs"},
+         .run = runListen},
+        {.name = "replay",
+         .group = CommandGroup::udp,
+         .summary = "Send the datagrams of a receive-log file again, keeping their spacing.",
+         .description = "Sends the datagrams of a receive-log file to a UDP address in their order, keeping the "
+                        "spacing of their reception times, and prints how many were sent.",
+         .arguments = {{"FILE", "A receive-log file.", ValueKind::file}},
+         .options = {{"to", "HOST:PORT", "Where to send the datagrams.", {}, {}, true},
+                     {"speed", "X", "Play the original spacing this many times faster.", "1"},
+                     {"fast", {}, "Send back to back, ignoring the spacing."}},
+         .examples = {"replay 2026-12-16.log --to 127.0.0.1:2238", "replay 2026-12-16.log --to 127.0.0.1:2238 --fast"},
+         .run = runReplay},
+        {.name = "bench wsjtx-udp",
+         .group = CommandGroup::bench,
+         .summary = "Count the decodes a live UDP stream delivers, and their rate.",
+         .description = "Listens on 127.0.0.1:PORT, reads every datagram as the pipeline does and, one second after "
+                        "the latest, prints the number of decodes and decodes per second.",
+         .arguments = {{"PORT", "The UDP port to listen on; 0 takes any free one."}},
+         .examples = {"bench wsjtx-udp 2238"},
+         .run = runBenchWsjtxUdp},
+    };
 }
 
 } // namespace quorvel

@@ -7,6 +7,7 @@
 #include "app/AppEnvironment.h"
 #include "common/Clock.h"
 #include "common/Preferences.h"
+#include "common/QuitOnSignal.h"
 #include "common/UIStrings.h"
 #include "dxcc/DXCCStore.h"
 #include "dxcc/KeychainKeyStore.h"
@@ -21,34 +22,20 @@ namespace quorvel {
 
 using namespace Qt::Literals::StringLiterals;
 
-int runWavelog(const QStringList &args)
+namespace {
+
+int runWavelog(const QCommandLineParser &parser)
 {
-    QCommandLineParser parser;
-    parser.addOption({"url", "The https address of the Wavelog installation.", "URL"});
-    parser.addOption({"profiles", "Station profile ids, separated by commas.", "IDS"});
-    parser.addOption({"key-stdin", "Read the API key from standard input and save it to the keychain first."});
-    parser.addOption({"full", "Download the whole log, not only what is new."});
-    parser.addOption({"ca", "An extra trusted certificate authority (PEM file).", "FILE"});
-    parser.addOption({"preferences", "The preferences file (default: the application's).", "FILE"});
-    if (!parseOptions(parser, "wavelog", args))
-        return 2;
-    if (!parser.isSet("url") || !parser.isSet("profiles")) {
-        printError("usage: quorvel-tool wavelog --url URL --profiles IDS [--key-stdin] [--full] [--ca FILE] "
-                   "[--preferences FILE]");
-        return 2;
-    }
     QString key;
     if (parser.isSet("key-stdin")) {
         QFile input;
         if (!input.open(stdin, QIODevice::ReadOnly)) {
             printError(u"cannot read standard input: "_s + input.errorString());
-            return 2;
+            return 1;
         }
         key = QString::fromUtf8(input.readAll());
-        if (key.trimmed().isEmpty()) {
-            printError(u"--key-stdin: standard input holds no key"_s);
-            return 2;
-        }
+        if (key.trimmed().isEmpty())
+            return usageError(u"wavelog"_s, u"--key-stdin: standard input holds no key"_s);
     }
 
     const QString preferencesFile = preferencesFileOption(parser);
@@ -69,10 +56,15 @@ int runWavelog(const QStringList &args)
     KeychainKeyStore keys;
     WavelogSync wavelog(store, preferences, transport, keys, SystemClock::instance());
 
+    // Ctrl-C ends the run where it stands; what a finished page stored stays, the rest is read
+    // again next time.
+    const QuitOnSignal quitOnSignal;
+    bool finished = false;
     int exitCode = 1;
     const auto status = [](const QString &text) { printLine(JsonObject().add("status", text).line()); };
     wavelog.onStatus = status;
     wavelog.onFinished = [&](const WavelogRun &run) {
+        finished = true;
         if (run.outcome != WavelogRun::Outcome::notConfigured)
             printLine(JsonObject()
                           .add("total", run.total)
@@ -89,6 +81,7 @@ int runWavelog(const QStringList &args)
     // the keychain; without one, a key must be stored for this address and profile set already.
     wavelog.saveConnection(parser.value("url"), parser.value("profiles"), key, [&](const WavelogSaveResult &saved) {
         if (!saved.saved) {
+            finished = true;
             printError(saved.status.shown());
             QCoreApplication::exit(1);
             return;
@@ -97,7 +90,37 @@ int runWavelog(const QStringList &args)
         wavelog.sync(parser.isSet("full"));
     });
     key.clear();
-    return QCoreApplication::exec() == 0 ? exitCode : 1;
+    const int loop = QCoreApplication::exec();
+    if (!finished)
+        return 0; // interrupted
+    return loop == 0 ? exitCode : 1;
+}
+
+} // namespace
+
+QList<ToolCommand> wavelogCommands()
+{
+    return {
+        {.name = "wavelog",
+         .group = CommandGroup::wavelog,
+         .summary = "Run one Wavelog synchronization and print what it read.",
+         .description = "Saves the Wavelog connection as the DXCC window does and runs one synchronization, printing "
+                        "its status texts and the counts of what it read. Without --key-stdin a key must already be "
+                        "in the keychain for this address and these profiles.",
+         .options = {{"url", "URL", "The https address of the Wavelog installation.", {}, {}, true},
+                     {"profiles", "IDS", "Station profile ids, separated by commas.", {}, {}, true},
+                     {"key-stdin", {}, "Read the API key from standard input and save it to the keychain first."},
+                     {"full", {}, "Download the whole log, not only what is new."},
+                     {"ca", "FILE",
+                      "An extra trusted certificate authority (a PEM file) for a private server; the system's "
+                      "authorities stay trusted.",
+                      {}, "the system's only", false, ValueKind::file},
+                     {"preferences", "FILE", "The preferences file to use and lock.", {}, "the application's",
+                      false, ValueKind::file}},
+         .examples = {"wavelog --url https://log.example.org --profiles 1,2 --key-stdin < key.txt",
+                      "wavelog --url https://log.example.org --profiles 1 --full"},
+         .run = runWavelog},
+    };
 }
 
 } // namespace quorvel

@@ -1,5 +1,5 @@
 // quorvel-tool: the command-line companion. JSON lines on standard output, one-line errors on
-// standard error with a non-zero exit status.
+// standard error; status 2 for a mistake in the command line, 1 when the work itself fails.
 
 #include "Commands.h"
 #include "Json.h"
@@ -7,54 +7,89 @@
 
 #include <QCoreApplication>
 
-#include <functional>
-#include <map>
-
 namespace {
 
-using Command = std::function<int(const QStringList &)>;
+using namespace Qt::Literals::StringLiterals;
+using quorvel::ToolCommand;
 
-const std::map<QString, Command> &commands()
+const QList<ToolCommand> &commands()
 {
     using namespace quorvel;
-    static const std::map<QString, Command> table{
-        {"decode", runDecode},
-        {"text", runText},
-        {"locator", runLocator},
-        {"band", runBand},
-        {"listen", runListen},
-        {"replay", runReplay},
-        {"cty", runCty},
-        {"adif", runAdif},
-        {"spots", runSpots},
-        {"run", runRun},
-        {"wavelog", runWavelog},
-    };
-    return table;
+    static const QList<ToolCommand> all = runCommands() + radioCommands() + benchCommands() + udpCommands() + feedCommands()
+                                        + dxccCommands() + wavelogCommands();
+    return all;
 }
 
-const std::map<QString, Command> &benchmarks()
+const ToolCommand *find(const QString &name)
 {
-    using namespace quorvel;
-    static const std::map<QString, Command> table{
-        {"wsjtx-parse", runBenchWsjtxParse},
-        {"wsjtx-udp", runBenchWsjtxUdp},
-        {"adif", runBenchAdif},
-        {"cty", runBenchCty},
-        {"spots", runBenchSpots},
-    };
-    return table;
+    for (const ToolCommand &command : commands())
+        if (command.name == name)
+            return &command;
+    return nullptr;
 }
 
-int usage()
+bool isHelp(const QString &word)
 {
-    QString names;
-    for (const auto &[name, command] : commands())
-        names += u' ' + name;
-    for (const auto &[name, command] : benchmarks())
-        names += QStringLiteral(" bench ") + name;
-    quorvel::printError(QStringLiteral("usage: quorvel-tool COMMAND [ARGS] | --version; commands:") + names);
-    return 2;
+    return word == u"--help" || word == u"-h";
+}
+
+QString benchmarkList()
+{
+    QStringList names;
+    for (const ToolCommand &command : commands())
+        if (command.name.startsWith(u"bench "_s))
+            names += command.name.mid(6);
+    return names.join(u", "_s);
+}
+
+// The command that the first words name: "run", or "bench" and a benchmark's name. Takes the
+// name's words off args; null after printing the mistake when they name none.
+const ToolCommand *takeCommand(QStringList &args, int *status)
+{
+    QString name = args.takeFirst();
+    if (name == u"bench") {
+        if (args.isEmpty() || isHelp(args.first())) {
+            *status = args.isEmpty() ? quorvel::usageError(u"bench"_s, u"name a benchmark: "_s + benchmarkList()) : 0;
+            if (*status == 0)
+                quorvel::printLine(("usage: quorvel-tool bench NAME [ARGUMENTS]\nbenchmarks: " + benchmarkList()
+                                    + "\nquorvel-tool help bench NAME shows a benchmark's arguments.")
+                                       .toUtf8());
+            return nullptr;
+        }
+        name += u' ' + args.takeFirst();
+    }
+    const ToolCommand *command = find(name);
+    if (!command)
+        *status = quorvel::usageError({}, u"no command \""_s + name + u'"');
+    return command;
+}
+
+// help, help COMMAND; and for the build, the manual page's command section and the completion
+// script's tables.
+int help(QStringList args)
+{
+    if (args == QStringList{u"--roff"_s}) {
+        quorvel::printLine(quorvel::commandsRoff(commands()).toUtf8());
+        return 0;
+    }
+    if (args == QStringList{u"--bash"_s}) {
+        quorvel::printLine(quorvel::completionTables(commands()).toUtf8());
+        return 0;
+    }
+    if (args.isEmpty()) {
+        quorvel::printLine(quorvel::commandOverview(commands()).toUtf8());
+        return 0;
+    }
+    if (args == QStringList{u"bench"_s})
+        args += u"--help"_s;
+    int status = 2;
+    const ToolCommand *command = takeCommand(args, &status);
+    if (!command)
+        return status;
+    if (!args.isEmpty())
+        return quorvel::usageError(u"help"_s, u"help takes one command"_s);
+    quorvel::printLine(command->help().toUtf8());
+    return 0;
 }
 
 } // namespace
@@ -68,19 +103,13 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationVersion(quorvel::BuildVersion::number());
     QStringList args = QCoreApplication::arguments().mid(1);
     if (args.isEmpty())
-        return usage();
+        return quorvel::usageError({}, u"no command given"_s);
+    if (args.size() == 1 && isHelp(args.first()))
+        return help({});
+    if (args.first() == u"help")
+        return help(args.mid(1));
 
-    const QString name = args.takeFirst();
-    const std::map<QString, Command> *table = &commands();
-    QString key = name;
-    if (name == u"bench") {
-        if (args.isEmpty())
-            return usage();
-        table = &benchmarks();
-        key = args.takeFirst();
-    }
-    const auto it = table->find(key);
-    if (it == table->end())
-        return usage();
-    return it->second(args);
+    int status = 2;
+    const ToolCommand *command = takeCommand(args, &status);
+    return command ? command->parseAndRun(args) : status;
 }

@@ -2,11 +2,17 @@
 
 #include "AppHarness.h"
 #include "support/EventLoop.h"
+#include "support/Fixtures.h"
 #include "support/LoopbackSocket.h"
 #include "support/Printers.h"
 #include "wsjtx/ReplyWire.h"
+#include "wsjtx/UDPMessage.h"
 
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -101,6 +107,121 @@ TEST_F(AppPipelineTest, ABandChangeOfAnInstanceForgetsItsStations)
 
     send(other, statusDatagram(14074000, "FT4"));
     EXPECT_FALSE(hasLocal(Key{"W1XYZ", "20m", "FT8"})) << "a mode change clears too";
+}
+
+TEST_F(AppPipelineTest, AStatusWithoutDialFrequencyLeavesTheInstanceOnItsBand)
+{
+    struct Status {
+        quint64 dialFrequency;
+        const char *mode;
+    };
+    struct Case {
+        const char *name;
+        QList<Status> before; // Status messages before K1ABC is decoded
+        QList<Status> after;  // and after
+        bool k1abcStays;      // still filed and routed at the end
+        std::optional<QString> nextDecodeBand; // where the instance's next decode is filed
+    };
+    const Status on20m{14074000, "FT8"};
+    const Case cases[] = {
+        {"20m, dial 0, 20m again", {on20m}, {{0, "FT8"}, on20m}, true, "20m"},
+        {"20m, then dial 0", {on20m}, {{0, "FT8"}}, true, "20m"},
+        {"20m, then dial 0 in another mode", {on20m}, {{0, "FT4"}}, false, "20m"},
+        {"20m, then 7.074 MHz", {on20m}, {{7074000, "FT8"}}, false, "40m"},
+        {"20m, then 432.174 MHz outside the band plan", {on20m}, {{432174000, "FT8"}}, false, std::nullopt},
+        {"dial 0 in the first Status", {{0, "FT8"}}, {}, false, std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(h.startAs("DL1ABC", h.port())); // every sequence on a fresh run
+        for (const Status &status : c.before)
+            send(wsjtx, statusDatagram(status.dialFrequency, status.mode));
+        send(wsjtx, h.decode("CQ K1ABC FN42"));
+        for (const Status &status : c.after)
+            send(wsjtx, statusDatagram(status.dialFrequency, status.mode));
+        EXPECT_EQ(hasLocal(kK1ABC20), c.k1abcStays);
+        EXPECT_EQ(h.app().routes().contains(kK1ABC20), c.k1abcStays);
+
+        send(wsjtx, h.decode("CQ W1XYZ FN31"));
+        if (c.nextDecodeBand) {
+            EXPECT_TRUE(hasLocal(Key{"W1XYZ", *c.nextDecodeBand, "FT8"}));
+        } else {
+            EXPECT_EQ(h.app().store().local().size(), 0);
+            EXPECT_EQ(h.app().localStatus().en,
+                      u"Decodes received without frequency data: please select the current band.");
+        }
+    }
+}
+
+// JTDX, asked to call a station, sends a burst of Status messages in which the dial frequency
+// drops to 0 for one message. The listed station, its locator and its route stay throughout.
+TEST_F(AppPipelineTest, JtdxsTransientZeroDialAfterAReplyKeepsTheRow)
+{
+    const QList<Fixture> exchange = loadFixtureSequence("jtdx-2.2.159/reply_then_status_dial0.hex");
+    ASSERT_EQ(exchange.size(), 11);
+    const Fixture &capturedReply = exchange.first();
+    ASSERT_FALSE(capturedReply.fromPeer);
+    ASSERT_EQ(std::count_if(exchange.cbegin(), exchange.cend(),
+                            [](const Fixture &f) { return f.fields.value("dial_frequency_hz").toInteger(-1) == 0; }),
+              1);
+
+    // The reception moment: 14 s after the decode's period began at 03:57:30 UTC.
+    const qint64 day = 86'400'000;
+    h.clock().set(timestampFromMillis(millisSinceEpoch(h.clock().now()) / day * day + 14'264'000));
+    QTemporaryDir logFolder;
+    h.app().udpLog().configure(true, logFolder.path());
+    h.app().setOwnLocatorText("EN37");
+    h.app().changeOwnLocator();
+    h.app().changeReplyMode(true);
+
+    LoopbackSocket jtdx;
+    send(jtdx, loadFixture("jtdx-2.2.159/status_jtdx_short.hex").datagram); // 14074000 Hz, FT8
+    send(jtdx, decodeDatagram({.timeMillis = 14'250'000, .snr = -8, .deltaTime = -0.0, .deltaFrequency = 1000,
+                               .message = QStringLiteral("CQ K1ABC FN42")},
+                              QStringLiteral("JTDX")));
+    const double now = secondsSinceEpoch(h.clock().now());
+    h.app().readSpot(QJsonDocument(QJsonObject{{"sc", "DL1ABC"}, {"rc", "K1ABC"}, {"b", "20m"}, {"md", "FT8"},
+                                               {"t_tx", now - 10}, {"rp", -11}})
+                         .toJson(QJsonDocument::Compact));
+    ASSERT_TRUE(waitUntil([&] { return !h.app().refreshPending(); }));
+
+    const auto expectRowKept = [&] {
+        ASSERT_EQ(h.app().keys().size(), 1) << "the row is listed";
+        EXPECT_TRUE(h.app().keys().first() == kK1ABC20);
+        const MatchRow &row = h.app().rows().first();
+        ASSERT_TRUE(row.locator);
+        EXPECT_EQ(row.locator->code(), u"FN42") << "the locator came only with the CQ";
+        EXPECT_TRUE(row.distanceKm);
+        EXPECT_TRUE(h.app().routes().contains(kK1ABC20));
+    };
+    expectRowKept();
+
+    h.app().callStation(kK1ABC20);
+    const auto reply = jtdx.receive(5s);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->bytes.toHex(), capturedReply.datagram.toHex()) << "the Reply JTDX acted on";
+
+    for (const Fixture &status : exchange.sliced(1)) {
+        SCOPED_TRACE(status.name.toStdString());
+        ASSERT_TRUE(status.fromPeer);
+        send(jtdx, status.datagram);
+        expectRowKept();
+    }
+    h.app().callStation(kK1ABC20);
+    const auto again = jtdx.receive(5s);
+    ASSERT_TRUE(again) << "the station can still be called";
+    EXPECT_EQ(again->bytes, capturedReply.datagram);
+
+    // The receive log still has every Status as it came, the one without a frequency too.
+    h.app().udpLog().flush();
+    QString log;
+    for (const QString &name : QDir(logFolder.path()).entryList({"*.txt"})) {
+        QFile file(logFolder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        log += QString::fromUtf8(file.readAll());
+    }
+    EXPECT_EQ(log.count(u"\tWSJT-X type=1 client=JTDX STATUS frequency=14074000 Hz mode=FT8\t"), 10);
+    EXPECT_EQ(log.count(u"\tWSJT-X type=1 client=JTDX STATUS frequency=0 Hz mode=FT8\t"), 1);
 }
 
 TEST_F(AppPipelineTest, AManualBandIgnoresFrequencyChanges)

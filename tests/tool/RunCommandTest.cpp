@@ -10,7 +10,9 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QDeadlineTimer>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -58,6 +60,64 @@ protected:
             if (row["call"] == call)
                 return row.toObject();
         return {};
+    }
+
+    struct TableRun {
+        int exitCode = -1;
+        QByteArray output;
+    };
+
+    // quorvel-tool run printing its table, into a terminal of the given width (the pseudo-
+    // terminal of script(1)) or, for width 0, into a pipe; ended with Ctrl-C once a station
+    // is listed.
+    TableRun tableRun(int width, bool noColour)
+    {
+        m_port = LoopbackSocket::freePort();
+        const QStringList args{"run", "--call", "dl1abc", "--port", QString::number(m_port), "--preferences",
+                               preferencesFile(), "--feed-host", "127.0.0.1", "--feed-port", "1"};
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove("NO_COLOR");
+        if (noColour)
+            environment.insert("NO_COLOR", "1");
+        QProcess tool;
+        tool.setProcessEnvironment(environment);
+        if (width > 0) {
+            QString command = QStringLiteral("stty cols %1 rows 30 && exec '" QUORVEL_TOOL "'").arg(width);
+            for (const QString &arg : args)
+                command += " '" + arg + "'";
+            tool.start("script", {"-q", "-e", "-c", command, "/dev/null"});
+        } else {
+            tool.start(QStringLiteral(QUORVEL_TOOL), args);
+        }
+        TableRun run;
+        if (!tool.waitForStarted())
+            return run;
+        auto readUntil = [&](const QByteArray &text) {
+            const QDeadlineTimer deadline(20000);
+            while (!run.output.contains(text) && !deadline.hasExpired()) {
+                tool.waitForReadyRead(100);
+                run.output += tool.readAllStandardOutput();
+            }
+            return run.output.contains(text);
+        };
+        if (readUntil("Local:")) {
+            m_wsjtx.sendTo(statusDatagram(14074000, "FT8"), "127.0.0.1", m_port);
+            m_wsjtx.sendTo(decode("DL1ABC K1ABC FN42"), "127.0.0.1", m_port);
+            readUntil("K1ABC");
+        }
+        if (width > 0) {
+            tool.write("\x03"); // Ctrl-C typed into the terminal
+            run.exitCode = tool.waitForFinished(10000) && tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1;
+        } else {
+            run.exitCode = interrupt(tool);
+        }
+        if (tool.state() != QProcess::NotRunning) {
+            tool.kill(); // our own child, by its handle
+            tool.waitForFinished();
+        }
+        run.output += tool.readAllStandardOutput();
+        run.output.replace("\r\n", "\n");
+        return run;
     }
 
     QTemporaryDir m_dir;
@@ -161,6 +221,27 @@ TEST_F(ToolRun, MatchesAgainstALiveBroker)
     EXPECT_EQ(row["margin"], 10) << QJsonDocument(row).toJson().toStdString();
     EXPECT_TRUE(line["diagnostics"].toString().startsWith("MQTT: 1 received · 1 accepted"));
     EXPECT_EQ(interrupt(m_tool), 0);
+}
+
+TEST_F(ToolRun, TheTableFitsTheTerminalAndIsColouredOnlyThere)
+{
+    const TableRun coloured = tableRun(40, false);
+    EXPECT_EQ(coloured.exitCode, 0) << coloured.output.constData();
+    // Forty columns hold CALL to STATE; YOU and everything after it is dropped.
+    EXPECT_TRUE(coloured.output.contains("\n\x1b[1mCALL         BAND   MODE  STATE\x1b[0m\n")) << coloured.output.constData();
+    EXPECT_TRUE(coloured.output.contains("\n\x1b[31mK1ABC        20m    FT8\x1b[0m\n")) << "a station calling the operator is red";
+
+    const TableRun plain = tableRun(40, true);
+    EXPECT_EQ(plain.exitCode, 0) << plain.output.constData();
+    EXPECT_TRUE(plain.output.contains("\nCALL         BAND   MODE  STATE\n")) << plain.output.constData();
+    EXPECT_TRUE(plain.output.contains("\nK1ABC        20m    FT8\n")) << plain.output.constData();
+    EXPECT_FALSE(plain.output.contains('\x1b')) << "NO_COLOR";
+
+    const TableRun piped = tableRun(0, false);
+    EXPECT_EQ(piped.exitCode, 0);
+    EXPECT_TRUE(piped.output.contains("\nCALL         BAND   MODE  STATE YOU")) << piped.output.constData();
+    EXPECT_TRUE(piped.output.contains("ENTITY\n")) << "no terminal, no width limit";
+    EXPECT_FALSE(piped.output.contains('\x1b')) << "a pipe";
 }
 
 TEST_F(ToolRun, RefusesWhatStartWouldRefuse)

@@ -246,6 +246,22 @@ TEST(ToolReplay, FastIgnoresTheSpacingAndMistakesAreRefused)
     EXPECT_EQ(runTool({"replay", folder.filePath("missing.txt"), "--to", to}).exitCode, 1);
 }
 
+TEST(ToolReplay, CtrlCStopsBetweenDatagramsAndStillSaysHowManyWent)
+{
+    QTemporaryDir folder;
+    const QString path = writeLog(folder, logLine("2026-12-16 06:00:00.000 UTC", "127.0.0.1:1", "s", "first")
+                                              + logLine("2026-12-16 07:00:00.000 UTC", "127.0.0.1:1", "s", "an hour later"));
+    LoopbackSocket receiver;
+    RunningTool tool({"replay", path, "--to", QStringLiteral("127.0.0.1:%1").arg(receiver.port())});
+    const auto first = receiver.receive();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->bytes, "first");
+    ASSERT_EQ(tool.interrupt(), 0);
+    const QByteArray out = tool.process().readAllStandardOutput();
+    EXPECT_EQ(out, "{\"sent\":1,\"failed\":0,\"interrupted\":true}\n");
+    EXPECT_FALSE(receiver.receive(std::chrono::milliseconds(200))) << "the second record stays unsent";
+}
+
 TEST(ToolBenchUdp, CountsTheDecodesItReceivesAndEndsWhenTheyStop)
 {
     RunningTool tool({"bench", "wsjtx-udp", "0"});

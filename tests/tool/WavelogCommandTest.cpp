@@ -2,10 +2,13 @@
 #include "common/PreferencesLock.h"
 #include "support/SecretService.h"
 #include "support/TestCertificates.h"
+#include "support/MuteServer.h"
 #include "support/WavelogDouble.h"
 
 #include <QDirIterator>
 #include <QFile>
+#include <QJsonDocument>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include "support/Printers.h"
@@ -136,4 +139,28 @@ TEST_F(ToolWavelog, WithoutAWorkingKeychainTheKeyIsNotSavedAnywhere)
     EXPECT_FALSE((result.out + result.err).contains(kKey));
     EXPECT_EQ(filesContaining(m_dir.path(), kKey), QStringList());
     EXPECT_EQ(filesContaining(m_secrets.home(), kKey), QStringList()) << "no plaintext fallback";
+}
+
+TEST_F(ToolWavelog, CtrlCEndsAHangingRunWithWholeLinesAndStatusZero)
+{
+    MuteServer server; // accepts and never answers: the run waits for good
+    QProcess tool;
+    tool.setProcessEnvironment(m_secrets.environment());
+    tool.start(QStringLiteral(QUORVEL_TOOL),
+               {u"wavelog"_s, u"--url"_s, QStringLiteral("https://127.0.0.1:%1").arg(server.port()), u"--profiles"_s,
+                u"1"_s, u"--key-stdin"_s, u"--ca"_s, m_certificates.caFile(), u"--preferences"_s,
+                m_dir.path() + u"/preferences.json"_s});
+    ASSERT_TRUE(tool.waitForStarted());
+    tool.write(kKey);
+    tool.closeWriteChannel();
+    // The connection is saved and the first page asked for before the interruption.
+    const QJsonObject saved = waitForJsonLine(tool, [](const QJsonObject &line) { return line.contains(u"status"_s); });
+    ASSERT_FALSE(saved.isEmpty()) << tool.readAllStandardError().constData();
+    ASSERT_FALSE(tool.waitForFinished(500)) << tool.readAllStandardError().constData();
+
+    EXPECT_EQ(interrupt(tool), 0) << tool.readAllStandardError().constData();
+    const QByteArray rest = tool.readAllStandardOutput();
+    EXPECT_TRUE(rest.isEmpty() || rest.endsWith('\n')) << rest.constData();
+    for (const QByteArray &line : rest.split('\n'))
+        EXPECT_TRUE(line.isEmpty() || QJsonDocument::fromJson(line).isObject()) << line.constData();
 }
