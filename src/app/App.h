@@ -15,6 +15,7 @@
 #include "dxcc/WavelogSync.h"
 #include "feed/MQTT.h"
 #include "feed/SpotCounters.h"
+#include "BandReporters.h"
 #include "matching/BandReach.h"
 #include "matching/DailyWorkedLog.h"
 #include "matching/LoggedQSOs.h"
@@ -88,8 +89,6 @@ public:
     int fallbackIndex() const { return m_fallbackIndex; }
     std::optional<QString> manualBand() const;
     void changeFallback(int index);
-    // Makes a band of the manual band menu the manual choice; false for a band not in it.
-    bool chooseManualBand(const QString &band);
     int reportAgeIndex() const; // minutes − 1
     void changeReportAge(int index);
     void changeCallingFilter(int index);
@@ -128,6 +127,9 @@ public:
     int selectedRow() const { return m_selectedRow; }
     // Per band, the stations that reported us within the report age, as of the latest refresh.
     const QList<BandReach> &bandReach() const { return m_bandReach; }
+    // The stations that reported us on a band within the report age, now, the farthest first.
+    QList<BandReporter> bandReporters(const QString &band) const;
+    const Clock &clock() const { return m_clock; }
     void selectRow(int row); // the view's selection (−1 for none)
     void refresh();
     // A refresh at the end of the current event-loop turn: a burst of datagrams or reports

@@ -231,16 +231,6 @@ void App::changeFallback(int index)
     refresh();
 }
 
-bool App::chooseManualBand(const QString &band)
-{
-    const qsizetype index = manualBandTitles().indexOf(band);
-    if (index <= 0)
-        return false;
-    changeFallback(int(index));
-    emit controlsChanged();
-    return true;
-}
-
 void App::rememberLoggedQSO(const QString &call, const QString &band)
 {
     quorvel::rememberLoggedQSO(call, band, m_clock.now(), m_activeCall, m_dailyWorked, m_store, m_loggedQSOs);

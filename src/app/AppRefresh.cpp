@@ -127,6 +127,13 @@ void App::refresh()
     emit refreshed();
 }
 
+QList<BandReporter> App::bandReporters(const QString &band) const
+{
+    return quorvel::bandReporters(m_store.remote(), band, m_clock.now(), m_store.remoteWindow(),
+                                  MatchStore::kFutureTolerance, m_ownLocator,
+                                  [this](const QString &call) { return stationDX(call); });
+}
+
 void App::selectRow(int row)
 {
     m_selectedRow = row >= 0 && row < m_keys.size() ? row : -1;

@@ -52,38 +52,52 @@ Bilingual noFrequencyData()
 Bilingual reception(qint64 total, const QString &band, const QString &mode, bool manualBand)
 {
     const QString latest = band + u' ' + mode;
-    return {QStringLiteral("Empfang: ") + number(total) + QStringLiteral(" Dekodierungen · zuletzt ") + latest
+    const Bilingual decodes = counted(total, {QStringLiteral("Dekodierung"), QStringLiteral("decode")},
+                                      {QStringLiteral("Dekodierungen"), QStringLiteral("decodes")});
+    return {QStringLiteral("Empfang: ") + decodes.de + QStringLiteral(" · zuletzt ") + latest
                 + (manualBand ? QStringLiteral(" · Band manuell") : QString()),
-            QStringLiteral("Reception: ") + number(total) + QStringLiteral(" decodes · latest ") + latest
+            QStringLiteral("Reception: ") + decodes.en + QStringLiteral(" · latest ") + latest
                 + (manualBand ? QStringLiteral(" · manual band") : QString())};
 }
 
 Bilingual noDecodesFor(qint64 seconds)
 {
-    return {QStringLiteral("Empfang: seit ") + number(seconds) + QStringLiteral(" Sekunden keine Dekodierung."),
-            QStringLiteral("Reception: no decodes for ") + number(seconds) + QStringLiteral(" seconds.")};
+    const Bilingual span = counted(seconds, {QStringLiteral("Sekunde"), QStringLiteral("second")},
+                                   {QStringLiteral("Sekunden"), QStringLiteral("seconds")});
+    return {QStringLiteral("Empfang: seit ") + span.de + QStringLiteral(" keine Dekodierung."),
+            QStringLiteral("Reception: no decodes for ") + span.en + u'.'};
 }
 
 Bilingual matchCount(qint64 matches, qint64 receiveOnly)
 {
-    Bilingual text{number(matches) + QStringLiteral(" Übereinstimmungen"), number(matches) + QStringLiteral(" matches")};
+    Bilingual text = counted(matches, {QStringLiteral("Übereinstimmung"), QStringLiteral("match")},
+                             {QStringLiteral("Übereinstimmungen"), QStringLiteral("matches")});
     if (receiveOnly > 0) {
-        text.de += QStringLiteral(" + ") + number(receiveOnly) + QStringLiteral(" Stationen (nur Empfang)");
-        text.en += QStringLiteral(" + ") + number(receiveOnly) + QStringLiteral(" stations (receive only)");
+        const Bilingual stations =
+            counted(receiveOnly, {QStringLiteral("Station (nur Empfang)"), QStringLiteral("station (receive only)")},
+                    {QStringLiteral("Stationen (nur Empfang)"), QStringLiteral("stations (receive only)")});
+        text.de += QStringLiteral(" + ") + stations.de;
+        text.en += QStringLiteral(" + ") + stations.en;
     }
     return text;
 }
 
 Bilingual onlyTheyHearCount(qint64 stations)
 {
-    return {number(stations) + QStringLiteral(" Stationen hören dich, die du nicht hörst"),
-            number(stations) + QStringLiteral(" stations hear you that you do not hear")};
+    return counted(stations,
+                   {QStringLiteral("Station hört dich, die du nicht hörst"),
+                    QStringLiteral("station hears you that you do not hear")},
+                   {QStringLiteral("Stationen hören dich, die du nicht hörst"),
+                    QStringLiteral("stations hear you that you do not hear")});
 }
 
 Bilingual onlyYouHearCount(qint64 stations)
 {
-    return {number(stations) + QStringLiteral(" Stationen hörst du ohne Gegenmeldung"),
-            number(stations) + QStringLiteral(" stations you hear without a reception report")};
+    return counted(stations,
+                   {QStringLiteral("Station hörst du ohne Gegenmeldung"),
+                    QStringLiteral("station you hear without a reception report")},
+                   {QStringLiteral("Stationen hörst du ohne Gegenmeldung"),
+                    QStringLiteral("stations you hear without a reception report")});
 }
 
 Bilingual noCurrentDecode()

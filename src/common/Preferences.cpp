@@ -209,11 +209,11 @@ void Preferences::load()
                         QStringLiteral("Settings file unreadable (%1); defaults apply. The original file is kept as %2.")
                             .arg(decoded.problem, displayPath(aside))};
     } else {
-        const bool one = decoded.dropped == 1;
-        const QString droppedDe = one ? QStringLiteral("1 unlesbarer Eintrag")
-                                      : QStringLiteral("%1 unlesbare Einträge").arg(decoded.dropped);
-        const QString droppedEn = one ? QStringLiteral("1 unreadable entry")
-                                      : QStringLiteral("%1 unreadable entries").arg(decoded.dropped);
+        const Bilingual dropped =
+            counted(decoded.dropped, {QStringLiteral("unlesbarer Eintrag"), QStringLiteral("unreadable entry")},
+                    {QStringLiteral("unlesbare Einträge"), QStringLiteral("unreadable entries")});
+        const QString &droppedDe = dropped.de;
+        const QString &droppedEn = dropped.en;
         m_loadNotice = {QStringLiteral("Einstellungen: %1 verworfen, alle anderen übernommen. Die ursprüngliche Datei "
                                        "bleibt als %2 erhalten.")
                             .arg(droppedDe, displayPath(aside)),

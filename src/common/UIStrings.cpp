@@ -13,6 +13,28 @@ namespace {
 const Preferences *g_preferences = nullptr;
 std::optional<bool> g_english;
 
+// The words for the operator's machine: a Mac on macOS, a computer on Linux and Windows.
+struct MachineWords {
+    const char16_t *thisMachineOnly, *thisMachineOnlyEN;
+    const char16_t *destinationPort, *destinationPortEN;
+    const char16_t *interfaceTip, *interfaceTipEN;
+};
+#ifdef Q_OS_MACOS
+constexpr MachineWords kMachine{
+    u"Nur dieser Mac", u"This Mac only",
+    u"Zielport auf diesem Mac", u"Destination port on this Mac",
+    u"0.0.0.0 = automatisch; sonst lokale IPv4-Adresse dieses Macs",
+    u"0.0.0.0 = automatic; otherwise enter this Mac’s local IPv4 address",
+};
+#else
+constexpr MachineWords kMachine{
+    u"Nur dieser Computer", u"This computer only",
+    u"Zielport auf diesem Computer", u"Destination port on this computer",
+    u"0.0.0.0 = automatisch; sonst lokale IPv4-Adresse dieses Computers",
+    u"0.0.0.0 = automatic; otherwise enter this computer’s local IPv4 address",
+};
+#endif
+
 } // namespace
 
 bool english()
@@ -31,6 +53,21 @@ void attach(const Preferences *preferences)
 void setEnglish(bool isEnglish)
 {
     g_english = isEnglish;
+}
+
+QString thisMachineOnly()
+{
+    return QString::fromUtf16(kMachine.thisMachineOnly);
+}
+
+QString destinationPortHere()
+{
+    return QString::fromUtf16(kMachine.destinationPort);
+}
+
+QString interfaceAddressTip()
+{
+    return QString::fromUtf16(kMachine.interfaceTip);
 }
 
 const QHash<QString, QString> &translations()
@@ -53,12 +90,12 @@ const QHash<QString, QString> &translations()
         {u"Schließen"_s, u"Close"_s},
         {u"Station anrufen"_s, u"Call station"_s},
         {u"UDP-Empfang"_s, u"UDP reception"_s},
-        {u"Nur dieser Mac"_s, u"This Mac only"_s},
+        {thisMachineOnly(), QString::fromUtf16(kMachine.thisMachineOnlyEN)},
         {u"Netzwerk (Unicast)"_s, u"Network (unicast)"_s},
         {u"Multicast"_s, u"Multicast"_s},
         {u"Gruppe"_s, u"Group"_s},
         {u"Interface-IP"_s, u"Interface IP"_s},
-        {u"0.0.0.0 = automatisch; sonst lokale IPv4-Adresse dieses Macs"_s, u"0.0.0.0 = automatic; otherwise enter this Mac’s local IPv4 address"_s},
+        {interfaceAddressTip(), QString::fromUtf16(kMachine.interfaceTipEN)},
         {u"Doppelklick ruft an (kann TX starten)"_s, u"Double-click calls station (may start TX)"_s},
         {u"Rufzeichen kopieren"_s, u"Copy callsign"_s},
         {u"WSJT-X: Accept UDP requests aktivieren. SDR-Control-Rückbefehl unbestätigt. Netzwerkeinstellungen mit Starten / neu starten übernehmen."_s, u"WSJT-X: enable Accept UDP requests. SDR-Control reply support is unconfirmed. Apply network changes with Start / restart."_s},
@@ -68,7 +105,7 @@ const QHash<QString, QString> &translations()
         {u"Nur QSO-Ende"_s, u"QSO ending only"_s},
         {u"CQ oder QSO-Ende"_s, u"CQ or QSO ending"_s},
         {u"An GridTracker weiterleiten"_s, u"Forward to GridTracker"_s},
-        {u"Zielport auf diesem Mac"_s, u"Destination port on this Mac"_s},
+        {destinationPortHere(), QString::fromUtf16(kMachine.destinationPortEN)},
         {u"Quorvel – direkt aus deinem Empfang"_s, u"Quorvel – live from your receiver"_s},
         {u"Quorvel beenden"_s, u"Quit Quorvel"_s},
         {u"Du hörst sie. Sie hören dich."_s, u"You hear them. They hear you."_s},
@@ -113,3 +150,14 @@ QString text(const QString &german)
 }
 
 } // namespace quorvel::UIStrings
+
+namespace quorvel {
+
+Bilingual counted(qint64 count, const Bilingual &one, const Bilingual &many)
+{
+    const QString number = QString::number(count) + u' ';
+    const Bilingual &form = count == 1 ? one : many;
+    return {number + form.de, number + form.en};
+}
+
+} // namespace quorvel

@@ -28,6 +28,12 @@ QString englishOf(const QString &german);
 // The 62 fixed pairs, German key to English.
 const QHash<QString, QString> &translations();
 
+// The three texts that name the operator's machine, in German (the table holds their English
+// forms): "this Mac" in a macOS build, "this computer" in the others.
+QString thisMachineOnly();        // the first receive mode
+QString destinationPortHere();    // the label of the forwarding port
+QString interfaceAddressTip();    // the tool tip of the multicast interface field
+
 } // namespace UIStrings
 
 // Chooses between two forms written side by side.
@@ -46,5 +52,11 @@ struct Bilingual final {
     QString shown() const { return dxText(de, en); }
     friend bool operator==(const Bilingual &, const Bilingual &) = default;
 };
+
+// A count and what is counted, in both languages: the singular form for exactly one, the
+// plural for every other number. counted(1, {"Station", "station"}, {"Stationen", "stations"})
+// gives "1 Station" / "1 station"; the forms may carry the rest of the phrase when its verb
+// follows the number ("Station hört dich" / "Stationen hören dich").
+Bilingual counted(qint64 count, const Bilingual &one, const Bilingual &many);
 
 } // namespace quorvel

@@ -17,10 +17,10 @@ Bilingual adifImportFailedText()
 
 Bilingual adifImportSucceededText(qint64 confirmedQSOs, qint64 newChecks)
 {
-    const QString c = QString::number(confirmedQSOs);
-    const QString n = QString::number(newChecks);
-    return {c + u" bestätigte QSOs gelesen; "_s + n + u" neue Haken."_s,
-            u"Read "_s + c + u" confirmed QSOs; "_s + n + u" new checks."_s};
+    const Bilingual read = counted(confirmedQSOs, {u"bestätigtes QSO"_s, u"confirmed QSO"_s},
+                                   {u"bestätigte QSOs"_s, u"confirmed QSOs"_s});
+    const Bilingual checks = counted(newChecks, {u"neuer Haken"_s, u"new check"_s}, {u"neue Haken"_s, u"new checks"_s});
+    return {read.de + u" gelesen; "_s + checks.de + u'.', u"Read "_s + read.en + u"; "_s + checks.en + u'.'};
 }
 
 } // namespace quorvel

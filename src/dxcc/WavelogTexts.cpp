@@ -17,19 +17,19 @@ Bilingual downloading()
 
 Bilingual progress(qint64 total)
 {
-    const QString n = QString::number(total);
-    return {u"Wavelog: "_s + n + u" QSOs gelesen …"_s, u"Wavelog: "_s + n + u" QSOs read …"_s};
+    const Bilingual read = counted(total, {u"QSO"_s, u"QSO"_s}, {u"QSOs"_s, u"QSOs"_s});
+    return {u"Wavelog: "_s + read.de + u" gelesen …"_s, u"Wavelog: "_s + read.en + u" read …"_s};
 }
 
 Bilingual summary(qint64 total, qint64 newWorked, qint64 newConfirmations, const QString &when)
 {
-    const QString t = QString::number(total);
-    const QString w = QString::number(newWorked);
-    const QString c = QString::number(newConfirmations);
-    return {u"Wavelog: "_s + t + u" QSOs gelesen, "_s + w + u" neue Rufzeichen/Bänder, "_s + c
-                + u" neue Bestätigungen · "_s + when,
-            u"Wavelog: "_s + t + u" QSOs read, "_s + w + u" new calls/bands, "_s + c + u" new confirmations · "_s
-                + when};
+    const Bilingual t = counted(total, {u"QSO"_s, u"QSO"_s}, {u"QSOs"_s, u"QSOs"_s});
+    const Bilingual w = counted(newWorked, {u"neues Rufzeichen/Band"_s, u"new call/band"_s},
+                                {u"neue Rufzeichen/Bänder"_s, u"new calls/bands"_s});
+    const Bilingual c = counted(newConfirmations, {u"neue Bestätigung"_s, u"new confirmation"_s},
+                                {u"neue Bestätigungen"_s, u"new confirmations"_s});
+    return {u"Wavelog: "_s + t.de + u" gelesen, "_s + w.de + u", "_s + c.de + u" · "_s + when,
+            u"Wavelog: "_s + t.en + u" read, "_s + w.en + u", "_s + c.en + u" · "_s + when};
 }
 
 Bilingual downloadFailed()

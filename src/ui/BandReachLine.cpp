@@ -1,9 +1,9 @@
 #include "BandReachLine.h"
 
+#include "BandReportersPopover.h"
 #include "Rows.h"
 #include "Theme.h"
 #include "app/App.h"
-#include "app/SettingsControls.h"
 #include "common/UIStrings.h"
 
 #include <QHBoxLayout>
@@ -26,19 +26,18 @@ QString linkText(const BandReach &reach)
     return reach.band + u' ' + QString::number(reach.stations);
 }
 
-QString spokenName(const BandReach &reach, bool choosable)
+QString spokenName(const BandReach &reach)
 {
-    const QString count = QString::number(reach.stations);
-    QString name = dxText(reach.band + QStringLiteral(": ") + count + QStringLiteral(" Stationen hören dich"),
-                          reach.band + QStringLiteral(": ") + count + QStringLiteral(" stations hear you"));
-    if (choosable)
-        name += dxText(QStringLiteral(" · als Band wählen"), QStringLiteral(" · choose as band"));
-    return name;
+    const Bilingual count = counted(reach.stations, {QStringLiteral("Station hört dich"), QStringLiteral("station hears you")},
+                                    {QStringLiteral("Stationen hören dich"), QStringLiteral("stations hear you")});
+    return reach.band + QStringLiteral(": ") + count.shown()
+         + dxText(QStringLiteral(" · Liste zeigen"), QStringLiteral(" · show the list"));
 }
 
 } // namespace
 
-BandReachLine::BandReachLine(App &app, QWidget *parent) : QWidget(parent), m_app(app)
+BandReachLine::BandReachLine(App &app, QWidget *parent)
+    : QWidget(parent), m_app(app), m_reporters(new BandReportersPopover(app, this))
 {
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -75,7 +74,8 @@ QToolButton *BandReachLine::button(qsizetype index)
         QPalette colors = link->palette();
         colors.setColor(QPalette::ButtonText, Theme::kDistanceLink);
         link->setPalette(colors);
-        connect(link, &QToolButton::clicked, this, [this, link] { m_app.chooseManualBand(link->property("band").toString()); });
+        connect(link, &QToolButton::clicked, this,
+                [this, link] { m_reporters->showBand(link->property("band").toString(), link); });
         m_links->addWidget(link);
         m_buttons.append(link);
     }
@@ -91,11 +91,9 @@ void BandReachLine::showReach()
     m_none->setAccessibleName(dxText(QStringLiteral("Keine Empfangsberichte"), QStringLiteral("No reception reports")));
     for (qsizetype i = 0; i < reach.size(); ++i) {
         QToolButton *link = button(i);
-        const bool choosable = manualBandTitles().indexOf(reach[i].band) > 0;
         link->setText(linkText(reach[i]));
         link->setProperty("band", reach[i].band);
-        link->setEnabled(choosable);
-        link->setAccessibleName(spokenName(reach[i], choosable));
+        link->setAccessibleName(spokenName(reach[i]));
         link->setToolTip(link->accessibleName());
         link->show();
         if (i > 0)
@@ -106,6 +104,11 @@ void BandReachLine::showReach()
         if (i > 0)
             m_separators[i - 1]->hide();
     }
+}
+
+void BandReachLine::setFlags(FlagImages *flags)
+{
+    m_reporters->setFlags(flags);
 }
 
 QString BandReachLine::text() const

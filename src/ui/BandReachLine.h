@@ -10,11 +10,13 @@ class QToolButton;
 namespace quorvel {
 
 class App;
+class BandReportersPopover;
+class FlagImages;
 
 // The line above the table that says where the operator's signal gets out: "They hear you:
 // 20m 34 · 40m 12 · 15m 3", per band the stations that reported us within the report age,
-// highest first, from the core's latest refresh. Each band is a link; clicking it makes that
-// band the manual band choice.
+// highest first, from the core's latest refresh. Each band is a link; clicking it lists that
+// band's reporters in a popover. The band choice is left alone.
 class BandReachLine final : public QWidget {
     Q_OBJECT
 public:
@@ -26,6 +28,8 @@ public:
     QString text() const;
     // The link of a band, or null when the band is not listed.
     QToolButton *bandButton(const QString &band) const;
+    BandReportersPopover *reporters() const { return m_reporters; }
+    void setFlags(FlagImages *flags);
 
 private:
     QToolButton *button(qsizetype index);
@@ -36,6 +40,7 @@ private:
     QHBoxLayout *m_links;
     QList<QToolButton *> m_buttons; // reused from one refresh to the next; the unused ones hidden
     QList<QLabel *> m_separators;   // before every button but the first
+    BandReportersPopover *m_reporters;
 };
 
 } // namespace quorvel

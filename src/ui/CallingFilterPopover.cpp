@@ -22,6 +22,7 @@ CallingFilterPopover::CallingFilterPopover(QWidget *parent)
     stack->addWidget(label);
     m_filter->addItems(filterTitles());
     stack->addWidget(m_filter);
+    setWindowTitle(QStringLiteral("Ruf-Filter"));
 }
 
 const QStringList &CallingFilterPopover::filterTitles()
@@ -46,6 +47,7 @@ void CallingFilterPopover::retitleMenus()
 {
     for (int item = 0; item < filterTitles().size(); ++item)
         m_filter->setItemText(item, UIStrings::text(filterTitles().at(item)));
+    setWindowTitle(UIStrings::text(QStringLiteral("Ruf-Filter")));
 }
 
 } // namespace quorvel

@@ -1,16 +1,19 @@
 #include "Desktop.h"
 
+#include "BandReachLine.h"
 #include "CallbookLink.h"
 #include "CallingFilterPopover.h"
 #include "CallingHeaderView.h"
 #include "ColumnChooser.h"
 #include "Icons.h"
 #include "MainWindow.h"
+#include "MatchTableTexts.h"
 #include "MatchTableView.h"
 #include "SettingsWindow.h"
 #include "StationDetailPane.h"
 #include "Theme.h"
 #include "UiLogging.h"
+#include "WindowAccessibility.h"
 #include "ui/dxcc/DXCCController.h"
 #include "app/App.h"
 #include "common/Preferences.h"
@@ -62,11 +65,14 @@ Desktop::Desktop(App &app, Preferences &preferences, QObject *parent)
       m_callbookHost(preferences.text(QStringLiteral("callbookHost")).value_or(QStringLiteral("www.qrz.com")))
 {
     QApplication::setWindowIcon(Icons::applicationIcon());
+    installWindowAccessibility();
     m_main = std::make_unique<MainWindow>(app, m_model);
     m_settings = std::make_unique<SettingsWindow>(app, preferences);
     m_columns = std::make_unique<ColumnChooser>(*m_main->header(), m_model, preferences);
     m_columns->apply(app.enableReply());
     m_main->detailPane()->setFlags(&m_flags);
+    m_main->bandReach()->setFlags(&m_flags);
+    m_maps.setMainWindow(m_main.get());
     m_popover = new CallingFilterPopover(m_main.get());
     m_popover->filter()->setCurrentIndex(rawValue(app.store().callingFilter()));
     m_main->language()->setCurrentIndex(UIStrings::english() ? 1 : 0);
@@ -122,10 +128,16 @@ void Desktop::buildMenu()
     if (keys.isEmpty()) // most Linux desktops bind nothing; Ctrl+, is what operators try
         keys.append(QKeySequence(Qt::CTRL | Qt::Key_Comma));
     m_settingsAction->setShortcuts(keys);
+    // Both keys work from every window of the program, not only from the main window.
+    m_settingsAction->setShortcutContext(Qt::ApplicationShortcut);
     menu->addSeparator();
     m_quitAction = menu->addAction(kQuitItem, qApp, &QCoreApplication::quit);
     m_quitAction->setMenuRole(QAction::QuitRole);
-    m_quitAction->setShortcuts(QKeySequence::Quit);
+    QList<QKeySequence> quitKeys = QKeySequence::keyBindings(QKeySequence::Quit);
+    if (quitKeys.isEmpty()) // Windows binds nothing to quitting
+        quitKeys.append(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    m_quitAction->setShortcuts(quitKeys);
+    m_quitAction->setShortcutContext(Qt::ApplicationShortcut);
 }
 
 void Desktop::bindTable()
@@ -144,7 +156,17 @@ void Desktop::bindTable()
         const QModelIndexList rows = table->selectionModel()->selectedRows();
         m_app.selectRow(rows.isEmpty() ? -1 : rows.first().row());
     });
-    connect(&m_model, &QAbstractItemModel::modelReset, this, [this] { showSelection(m_app.selectedRow()); });
+    // A reload keeps the view still: the station at the top stays at the top, the selection
+    // follows its station without scrolling.
+    connect(&m_model, &QAbstractItemModel::modelAboutToBeReset, this, [this, table] {
+        m_place = table->place();
+        const MatchRow *top = m_model.row(m_place.topRow);
+        m_topStation = top ? std::optional<Key>(top->key) : std::nullopt;
+    });
+    connect(&m_model, &QAbstractItemModel::modelReset, this, [this, table] {
+        showSelection(m_app.selectedRow());
+        table->restorePlace(m_place, m_topStation ? m_model.rowOf(*m_topStation) : -1);
+    });
     connect(table, &MatchTableView::firstClick, &m_app, &App::firstClick);
     connect(table, &MatchTableView::stationDoubleClicked, &m_app, &App::doubleClickStation);
     connect(table, &MatchTableView::actionClicked, this, &Desktop::rowAction);
@@ -217,8 +239,10 @@ void Desktop::restoreGeometry()
             if (screen->availableGeometry().contains(titleBar))
                 return;
     }
-    m_main->resize(1100, 650);
-    centre(*m_main, m_main->screen() ? m_main->screen() : QGuiApplication::primaryScreen());
+    const QScreen *screen = m_main->screen() ? m_main->screen() : QGuiApplication::primaryScreen();
+    if (screen)
+        m_main->resize(m_main->defaultSize(screen->availableGeometry(), screen->geometry().height()));
+    centre(*m_main, screen);
 }
 
 void Desktop::applyLanguage()
@@ -236,6 +260,10 @@ void Desktop::applyLanguage()
     m_main->settingsButton()->setAccessibleDescription(settings);
     updateCallVisibility();
     updateFilterIcon();
+    describeSort();
+    // The texts' lengths changed: the report columns' narrowest width and the window's smallest size.
+    m_main->table()->fitReportColumns();
+    m_main->fitMinimumSize();
     m_app.refresh();
 }
 
@@ -298,14 +326,26 @@ void Desktop::changeCallingFilter(int index)
 void Desktop::applySort()
 {
     const MatchSort sort = m_app.store().sort();
-    if (sort == MatchSort::recent)
+    if (sort == MatchSort::recent) {
+        // The header's own default would mark the first column.
+        const QSignalBlocker quiet(m_main->header());
+        m_main->header()->setSortIndicator(-1, Qt::DescendingOrder);
+        describeSort();
         return;
+    }
     m_sortColumn = int(sort == MatchSort::you    ? MatchColumn::you
                        : sort == MatchSort::them ? MatchColumn::them
                                                  : MatchColumn::margin);
     m_sortOrder = m_app.store().ascending() ? Qt::AscendingOrder : Qt::DescendingOrder;
     const QSignalBlocker quiet(m_main->header());
     m_main->header()->setSortIndicator(m_sortColumn, m_sortOrder);
+    describeSort();
+}
+
+void Desktop::describeSort()
+{
+    const QString column = m_sortColumn >= 0 ? columnTitle(MatchColumn(m_sortColumn)) : QString();
+    m_main->header()->setAccessibleDescription(MatchTableTexts::sortOrder(column, m_sortOrder == Qt::AscendingOrder));
 }
 
 void Desktop::sortChanged(int column, Qt::SortOrder order)
@@ -318,16 +358,13 @@ void Desktop::sortChanged(int column, Qt::SortOrder order)
     }
     m_sortColumn = column;
     m_sortOrder = order;
+    describeSort();
     m_app.changeSort(column >= 0 ? std::optional<QString>(columnIdentifier(column)) : std::nullopt,
                      order == Qt::AscendingOrder);
 }
 
-void Desktop::rowAction(int row, MatchColumn column)
+void Desktop::rowAction(const Key &key, MatchColumn column)
 {
-    const MatchRow *match = m_model.row(row);
-    if (!match)
-        return;
-    const Key key = match->key;
     switch (column) {
     case MatchColumn::copyAction:
         m_app.copy(key);
@@ -369,10 +406,7 @@ void Desktop::showSelection(int row)
 {
     MatchTableView *table = m_main->table();
     m_showingSelection = true;
-    if (row >= 0 && row < m_model.rowCount())
-        table->selectRow(row);
-    else
-        table->clearSelection();
+    table->selectRowInPlace(row);
     m_showingSelection = false;
 }
 

@@ -4,6 +4,7 @@
 #include "DesktopNotifier.h"
 #include "FlagImages.h"
 #include "MatchTableModel.h"
+#include "MatchTableView.h"
 #include "StaticTexts.h"
 #include "map/MapWindow.h"
 #include "map/MapWindows.h"
@@ -82,7 +83,9 @@ private:
     void registerTexts();
     void applySort();
     void sortChanged(int column, Qt::SortOrder order);
-    void rowAction(int row, MatchColumn column);
+    void rowAction(const Key &station, MatchColumn column);
+    // The header says the order for a screen reader.
+    void describeSort();
     void showSelection(int row);
     void restoreGeometry();
 
@@ -103,6 +106,9 @@ private:
     QAction *m_quitAction = nullptr;
     QString m_callbookHost;
     bool m_showingSelection = false;
+    // Where the operator looked before a reload of the rows, and at which station.
+    MatchTableView::ViewPlace m_place;
+    std::optional<Key> m_topStation;
     // The sort indicator as the core last took it: −1 is the recency order.
     int m_sortColumn = -1;
     Qt::SortOrder m_sortOrder = Qt::DescendingOrder;

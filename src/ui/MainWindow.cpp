@@ -18,7 +18,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QHeaderView>
 #include <QSplitter>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -28,7 +30,11 @@ namespace {
 
 constexpr int kMargin = 26;
 constexpr int kRowSpacing = 10;
-constexpr int kTableMinimumHeight = 140;
+// The floor of the window's size; the layout asks for more when its rows need it.
+constexpr QSize kMinimumSize(1020, 500);
+constexpr QSize kSmallestDefault(1100, 650);
+// Screens this high get the taller default.
+constexpr int kTallScreen = 1080;
 
 // The view selector's items, in the order of the views' raw values.
 const Bilingual kViewTitles[] = {
@@ -65,8 +71,7 @@ QLabel *addLegendEntry(QHBoxLayout *row, QWidget *parent, const QString &symbol,
 MainWindow::MainWindow(App &app, MatchTableModel &model, QWidget *parent) : QMainWindow(parent), m_app(app)
 {
     setWindowTitle(QStringLiteral("Quorvel – direkt aus deinem Empfang"));
-    resize(1100, 650);
-    setMinimumSize(1020, 500);
+    resize(kSmallestDefault);
 
     m_content = new QWidget(this);
     auto *stack = new QVBoxLayout(m_content);
@@ -108,6 +113,40 @@ MainWindow::MainWindow(App &app, MatchTableModel &model, QWidget *parent) : QMai
     connect(&m_app, &App::controlsChanged, this, &MainWindow::showControls);
     showControls();
     showStatus();
+    fitMinimumSize();
+}
+
+void MainWindow::fitMinimumSize()
+{
+    // Everything above and below the table at its smallest, plus the table at its minimum.
+    setMinimumSize(kMinimumSize.expandedTo(QMainWindow::minimumSizeHint()));
+}
+
+QSize MainWindow::defaultSize(const QRect &available, int screenHeight) const
+{
+    // The table's width with every column it shows, the report columns at their narrowest.
+    const QHeaderView *header = m_table->horizontalHeader();
+    int columns = 0;
+    for (int column = 0; column < kMatchColumnCount; ++column) {
+        if (header->isSectionHidden(column))
+            continue;
+        columns += columnInfo(MatchColumn(column)).stretches ? MatchTableView::reportColumnMinimum()
+                                                             : header->sectionSize(column);
+    }
+    const int scrollBar = m_table->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_table);
+    const int frame = 2 * m_table->frameWidth();
+    // The call column may be switched on later: room for it too.
+    const int callColumn = header->isSectionHidden(int(MatchColumn::callAction))
+                             ? columnInfo(MatchColumn::callAction).width : 0;
+    const int width = columns + callColumn + scrollBar + frame + 2 * kMargin;
+
+    // The window at its smallest holds the table at its minimum height; the taller default
+    // gives the table room for its header and kRowsShown rows instead.
+    const int table = m_header->height() + frame + kRowsShown * Theme::kRowHeight;
+    const int tall = QMainWindow::minimumSizeHint().height() - kTableMinimumHeight + table;
+
+    QSize size = kSmallestDefault.expandedTo(QSize(width, screenHeight >= kTallScreen ? tall : 0));
+    return size.boundedTo(available.size()).expandedTo(minimumSize());
 }
 
 void MainWindow::buildTopRow(QVBoxLayout *stack)
@@ -239,12 +278,14 @@ void MainWindow::buildTable(QVBoxLayout *stack, MatchTableModel &model)
     m_table = new MatchTableView(m_content);
     m_header = new CallingHeaderView(m_table);
     m_table->setHorizontalHeader(m_header);
+    // Taking the header switches its sort indicator off (the view itself does not sort).
+    m_header->setSortIndicatorShown(true);
     m_table->setModel(&model);
     m_table->setMinimumHeight(kTableMinimumHeight);
     m_table->setAccessibleName(QStringLiteral("Quorvel"));
     for (int column = 0; column < kMatchColumnCount; ++column) {
         const MatchColumnInfo &info = columnInfo(MatchColumn(column));
-        m_header->setSectionResizeMode(column, info.stretches ? QHeaderView::Stretch : QHeaderView::Fixed);
+        m_header->setSectionResizeMode(column, QHeaderView::Fixed); // the report columns are fitted by the view
         m_header->resizeSection(column, info.width);
     }
     m_header->setMinimumSectionSize(24);

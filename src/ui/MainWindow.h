@@ -56,6 +56,15 @@ public:
     QSplitter *tableSplitter() const { return m_tableSplitter; }
     StationDetailPane *detailPane() const { return m_detail; }
 
+    // The size the window opens with when nothing is saved, on a screen of the given available
+    // area and full height: wide enough for every column with the report columns whole, and on
+    // a screen of 1080 pixels or more high enough for kRowsShown rows of the table.
+    QSize defaultSize(const QRect &available, int screenHeight) const;
+    static constexpr int kRowsShown = 10;
+    // The narrowest and lowest the window gets: the table keeps at least kTableMinimumHeight.
+    void fitMinimumSize();
+    static constexpr int kTableMinimumHeight = 140;
+
     // The status lines and the texts of the pop-ups in the current language.
     void showStatus();
     void retitleMenus();

@@ -80,6 +80,27 @@ QRect MatchCellDelegate::actionRect(const QRect &cell, const QModelIndex &index)
     return button.intersected(cell);
 }
 
+int MatchCellDelegate::fittingWidth(MatchColumn column, const QString &text)
+{
+    return QFontMetrics(textFont(column)).horizontalAdvance(text) + 2 * kLabelInset;
+}
+
+QRect MatchCellDelegate::badgeRect(const QRect &cell, const QModelIndex &index)
+{
+    if (MatchColumn(index.column()) != MatchColumn::call || !index.data(MatchTableModel::BadgeColorRole).isValid())
+        return QRect();
+    const QRect area = cell.adjusted(kCallLeading, 0, -kCallTrailing, 0);
+    const QFontMetrics metrics(callFont());
+    const QString shown = metrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, area.width());
+    const QRect badgeArea = area.adjusted(metrics.horizontalAdvance(shown) + kCallSpacing, 0, 0, 0);
+    if (badgeArea.width() <= 0)
+        return QRect();
+    const QFontMetrics badge(badgeFont());
+    QRect mark(QPoint(badgeArea.left(), 0), QSize(badge.horizontalAdvance(QStringLiteral("\u25CF")), badge.height()));
+    mark.moveTop(badgeArea.center().y() - mark.height() / 2);
+    return mark.intersected(badgeArea);
+}
+
 QSize MatchCellDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     return QSize(QStyledItemDelegate::sizeHint(option, index).width(), Theme::kRowHeight);
@@ -138,15 +159,12 @@ void MatchCellDelegate::paintCall(QPainter *painter, const QRect &cell, const QM
     const QString shown = metrics.elidedText(call, Qt::ElideRight, area.width());
     painter->drawText(area, Qt::AlignLeft | Qt::AlignVCenter, shown);
 
-    const QVariant badge = index.data(MatchTableModel::BadgeColorRole);
-    if (!badge.isValid())
-        return;
-    const QRect badgeArea = area.adjusted(metrics.horizontalAdvance(shown) + kCallSpacing, 0, 0, 0);
-    if (badgeArea.width() <= 0)
+    const QRect mark = badgeRect(cell, index);
+    if (mark.isEmpty())
         return;
     painter->setFont(badgeFont());
-    painter->setPen(badge.value<QColor>());
-    painter->drawText(badgeArea, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("\u25CF"));
+    painter->setPen(index.data(MatchTableModel::BadgeColorRole).value<QColor>());
+    painter->drawText(mark, Qt::AlignCenter, QStringLiteral("\u25CF"));
 }
 
 void MatchCellDelegate::paintFlag(QPainter *painter, const QRect &cell, const QModelIndex &index, qreal ratio) const
@@ -164,8 +182,6 @@ void MatchCellDelegate::paintFlag(QPainter *painter, const QRect &cell, const QM
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
     painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
     painter->drawImage(target, image);
-    if (index.data(MatchTableModel::FlagRole).value<QImage>().isNull())
-        return; // the globe has no frame
     // A frame of one device pixel around the picture, inside its edge.
     const qreal pixel = 1.0 / ratio;
     QPen pen(Qt::black);

@@ -20,6 +20,10 @@ public:
     // Where a cell's button lies (the image buttons, the distance link), in the cell's
     // coordinate system; an empty rectangle for cells without one.
     static QRect actionRect(const QRect &cell, const QModelIndex &index);
+    // The width a column's cell needs to show a text whole.
+    static int fittingWidth(MatchColumn column, const QString &text);
+    // Where the call's badge is painted; an empty rectangle without one.
+    static QRect badgeRect(const QRect &cell, const QModelIndex &index);
 
     // The side of the image buttons and of the pictures in them.
     static constexpr int kButtonSide = 28;

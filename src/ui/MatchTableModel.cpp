@@ -29,6 +29,14 @@ const MatchRow *MatchTableModel::row(int row) const
     return row >= 0 && row < m_rows.size() ? &m_rows.at(row) : nullptr;
 }
 
+int MatchTableModel::rowOf(const Key &station) const
+{
+    for (qsizetype i = 0; i < m_rows.size(); ++i)
+        if (m_rows.at(i).key == station)
+            return int(i);
+    return -1;
+}
+
 void MatchTableModel::reload()
 {
     beginResetModel();
@@ -76,6 +84,8 @@ QVariant MatchTableModel::data(const QModelIndex &index, int role) const
         return column == MatchColumn::call ? int(Qt::AlignLeft | Qt::AlignVCenter) : int(Qt::AlignCenter);
     case RowStyleRole:
         return int(row.style);
+    case StationKeyRole:
+        return QVariant::fromValue(row.key);
     case Qt::BackgroundRole:
         return Theme::rowColor(row.style);
     case BadgeColorRole:

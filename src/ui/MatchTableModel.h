@@ -24,6 +24,7 @@ public:
         FlagRole,                        // QImage: the entity's flag, or a null image
         GlobeRole,                       // bool: no flag picture, but an entity or area
         IsActionRole,                    // bool: the cell is a button (copy, call, callbook, worked, distance)
+        StationKeyRole,                  // Key: the row's station
     };
 
     MatchTableModel(const App &app, FlagImages &flags, QString callbookSite, QObject *parent = nullptr);
@@ -34,6 +35,8 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
     const MatchRow *row(int row) const;
+    // The row that lists a station, or −1.
+    int rowOf(const Key &station) const;
     const QString &callbookSite() const { return m_callbookSite; }
 
     // The core reloaded its rows: a model reset.

@@ -100,4 +100,15 @@ QString showColumns()
     return dxText(QStringLiteral("Spalten"), QStringLiteral("Columns"));
 }
 
+QString sortOrder(const QString &columnTitle, bool ascending)
+{
+    if (columnTitle.isEmpty())
+        return dxText(QStringLiteral("Sortiert nach Aktualität, neueste zuerst"),
+                      QStringLiteral("Sorted by recency, newest first"));
+    return dxText(QStringLiteral("Sortiert nach „") + columnTitle + (ascending ? QStringLiteral("“, aufsteigend")
+                                                                               : QStringLiteral("“, absteigend")),
+                  QStringLiteral("Sorted by “") + columnTitle + (ascending ? QStringLiteral("”, ascending")
+                                                                           : QStringLiteral("”, descending")));
+}
+
 } // namespace quorvel::MatchTableTexts

@@ -25,6 +25,9 @@ QString callingFilter();                              // "Calling filter"
 QString noActivity();                                 // accessible name of an empty activity cell
 QString marginHeader();                               // the margin column's tool tip
 QString showColumns();                                // the header's context menu
+// The order of the rows, for a screen reader: by a column's title, or by recency when the
+// title is empty.
+QString sortOrder(const QString &columnTitle, bool ascending);
 
 } // namespace MatchTableTexts
 

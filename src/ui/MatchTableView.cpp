@@ -3,9 +3,15 @@
 #include "MatchCellDelegate.h"
 #include "Theme.h"
 
+#include "MatchTableModel.h"
+#include "app/MatchRow.h"
+
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
+#include <QToolTip>
 
 namespace quorvel {
 
@@ -18,6 +24,8 @@ MatchTableView::MatchTableView(QWidget *parent) : QTableView(parent), m_delegate
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setWordWrap(false);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setFrameShape(QFrame::StyledPanel);
@@ -39,6 +47,96 @@ std::optional<int> MatchTableView::flagRow(const QPoint &point) const
     return std::nullopt;
 }
 
+MatchTableView::ViewPlace MatchTableView::place() const
+{
+    ViewPlace place;
+    place.vertical = verticalScrollBar()->value();
+    place.horizontal = horizontalScrollBar()->value();
+    place.topRow = rowAt(0);
+    if (place.topRow >= 0)
+        place.intoRow = -rowViewportPosition(place.topRow);
+    return place;
+}
+
+void MatchTableView::restorePlace(const ViewPlace &place, int topRow)
+{
+    // The scroll ranges follow the new rows only at the next layout; they are needed now.
+    updateGeometries();
+    const int vertical = topRow >= 0 ? verticalHeader()->sectionPosition(topRow) + place.intoRow : place.vertical;
+    verticalScrollBar()->setValue(vertical);
+    horizontalScrollBar()->setValue(place.horizontal);
+}
+
+void MatchTableView::selectRowInPlace(int row)
+{
+    const int vertical = verticalScrollBar()->value();
+    const int horizontal = horizontalScrollBar()->value();
+    if (model() && row >= 0 && row < model()->rowCount())
+        selectionModel()->setCurrentIndex(model()->index(row, 0),
+                                          QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    else
+        clearSelection();
+    // Making the row current scrolls it into view; the operator did not ask for that.
+    verticalScrollBar()->setValue(vertical);
+    horizontalScrollBar()->setValue(horizontal);
+}
+
+int MatchTableView::reportColumnMinimum()
+{
+    // The longest texts the report cells show in an evening: a weak report near the end of
+    // the longest report age, and the words for no report.
+    const Timestamp now = timestampFromMillis(1'000'000'000'000);
+    MatchRow weak;
+    weak.at = now;
+    weak.local.snr = -24;
+    weak.local.time = now - seconds(599);
+    weak.remote = weak.local;
+    MatchRow unreported = weak;
+    unreported.remote.reset();
+    MatchRow calling = unreported;
+    calling.local.addressedToMe = true;
+    int widest = kReportColumnFloor;
+    for (const QString &text : {MatchRowTexts::you(weak), MatchRowTexts::them(weak), MatchRowTexts::them(unreported),
+                                MatchRowTexts::them(calling)})
+        widest = std::max(widest, MatchCellDelegate::fittingWidth(MatchColumn::them, text) + 4);
+    return widest;
+}
+
+void MatchTableView::fitReportColumns()
+{
+    QHeaderView *header = horizontalHeader();
+    if (header->count() < kMatchColumnCount)
+        return;
+    int others = 0;
+    int reports = 0;
+    for (int column = 0; column < kMatchColumnCount; ++column) {
+        if (header->isSectionHidden(column))
+            continue;
+        if (columnInfo(MatchColumn(column)).stretches)
+            ++reports;
+        else
+            others += header->sectionSize(column);
+    }
+    if (reports == 0)
+        return;
+    const int width = std::max(reportColumnMinimum(), (viewport()->width() - others) / reports);
+    for (const MatchColumn column : {MatchColumn::you, MatchColumn::them})
+        if (!header->isSectionHidden(int(column)))
+            header->resizeSection(int(column), width);
+}
+
+void MatchTableView::resizeEvent(QResizeEvent *event)
+{
+    QTableView::resizeEvent(event);
+    fitReportColumns();
+}
+
+void MatchTableView::updateGeometries()
+{
+    fitReportColumns();
+    QTableView::updateGeometries();
+}
+
 QModelIndex MatchTableView::actionAt(const QPoint &point) const
 {
     const QModelIndex index = indexAt(point);
@@ -57,7 +155,9 @@ void MatchTableView::mousePressEvent(QMouseEvent *event)
             return;
         }
         if (const QModelIndex action = actionAt(point); action.isValid()) {
-            m_pressedAction = action;
+            m_pressed = PendingPress{action.data(MatchTableModel::StationKeyRole).value<Key>(),
+                                     MatchColumn(action.column()),
+                                     MatchCellDelegate::actionRect(visualRect(action), action)};
             event->accept();
             return;
         }
@@ -69,11 +169,17 @@ void MatchTableView::mousePressEvent(QMouseEvent *event)
 
 void MatchTableView::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (m_pressedAction.isValid()) {
-        const QModelIndex pressed = m_pressedAction;
-        m_pressedAction = QPersistentModelIndex();
-        if (event->button() == Qt::LeftButton && actionAt(event->position().toPoint()) == pressed)
-            emit actionClicked(pressed.row(), MatchColumn(pressed.column()));
+    if (m_pressed) {
+        const PendingPress pressed = *m_pressed;
+        m_pressed.reset();
+        const QPoint point = event->position().toPoint();
+        // Released where it was pressed, or on the same station's button if the rows moved.
+        const QModelIndex under = actionAt(point);
+        const bool sameButton = pressed.button.contains(point)
+                             || (under.isValid() && MatchColumn(under.column()) == pressed.column
+                                 && under.data(MatchTableModel::StationKeyRole).value<Key>() == pressed.station);
+        if (event->button() == Qt::LeftButton && sameButton)
+            emit actionClicked(pressed.station, pressed.column);
         event->accept();
         return;
     }
@@ -94,6 +200,22 @@ void MatchTableView::mouseDoubleClickEvent(QMouseEvent *event)
     }
     emit stationDoubleClicked(columnIdentifier(columnAt(point.x())));
     QTableView::mouseDoubleClickEvent(event);
+}
+
+bool MatchTableView::viewportEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        // The call cell's tool tip explains its badge, so it shows over the badge only.
+        const auto *help = static_cast<QHelpEvent *>(event);
+        const QModelIndex index = indexAt(help->pos());
+        if (index.isValid() && MatchColumn(index.column()) == MatchColumn::call
+            && !MatchCellDelegate::badgeRect(visualRect(index), index).contains(help->pos())) {
+            QToolTip::hideText();
+            event->ignore();
+            return true;
+        }
+    }
+    return QTableView::viewportEvent(event);
 }
 
 void MatchTableView::paintEvent(QPaintEvent *event)

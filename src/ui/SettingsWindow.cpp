@@ -23,11 +23,10 @@ constexpr int kRowSpacing = 14;
 constexpr int kTextWidth = 720;
 
 const QString kStartOnLaunchKey = QStringLiteral("startOnLaunch");
-const QString kInterfaceTip = QStringLiteral("0.0.0.0 = automatisch; sonst lokale IPv4-Adresse dieses Macs");
 
 const QStringList &receiveModeTitles()
 {
-    static const QStringList titles = {QStringLiteral("Nur dieser Mac"), QStringLiteral("Netzwerk (Unicast)"),
+    static const QStringList titles = {UIStrings::thisMachineOnly(), QStringLiteral("Netzwerk (Unicast)"),
                                        QStringLiteral("Multicast")};
     return titles;
 }
@@ -101,7 +100,7 @@ void SettingsWindow::buildConnectionRows(QVBoxLayout *stack)
     auto *interfaceLabel = Rows::label(QStringLiteral("Interface-IP"), m_content);
     modeRow->addWidget(interfaceLabel);
     m_interface = field(m_content, 120, interfaceLabel);
-    m_interface->setToolTip(kInterfaceTip);
+    m_interface->setToolTip(UIStrings::interfaceAddressTip());
     modeRow->addWidget(m_interface);
     modeRow->addStretch(1);
 
@@ -126,7 +125,7 @@ void SettingsWindow::buildForwardingRows(QVBoxLayout *stack)
     QHBoxLayout *row = Rows::row(stack, 12);
     m_forwardToggle = new QCheckBox(QStringLiteral("An GridTracker weiterleiten"), m_content);
     row->addWidget(m_forwardToggle);
-    auto *portLabel = Rows::label(QStringLiteral("Zielport auf diesem Mac"), m_content);
+    auto *portLabel = Rows::label(UIStrings::destinationPortHere(), m_content);
     row->addWidget(portLabel);
     m_forwardPort = field(m_content, 65, portLabel);
     row->addWidget(m_forwardPort);
@@ -285,7 +284,7 @@ void SettingsWindow::retitleMenus()
 {
     for (int item = 0; item < receiveModeTitles().size(); ++item)
         m_receiveMode->setItemText(item, UIStrings::text(receiveModeTitles().at(item)));
-    m_interface->setToolTip(UIStrings::text(kInterfaceTip));
+    m_interface->setToolTip(UIStrings::text(UIStrings::interfaceAddressTip()));
 }
 
 } // namespace quorvel

@@ -66,10 +66,14 @@ void SnrPlot::clear()
 
 void SnrPlot::retitle()
 {
-    const QString name = dxText(QStringLiteral("SNR der letzten 30 Minuten: %1 Werte empfangen, %2 gemeldet"),
-                                QStringLiteral("SNR of the last 30 minutes: %1 values received, %2 reported"))
-                             .arg(m_received.size())
-                             .arg(m_reported.size());
+    const Bilingual received =
+        counted(m_received.size(), {QStringLiteral("Wert empfangen"), QStringLiteral("value received")},
+                {QStringLiteral("Werte empfangen"), QStringLiteral("values received")});
+    const QString reported = QString::number(m_reported.size());
+    const QString name = dxText(QStringLiteral("SNR der letzten 30 Minuten: ") + received.de + QStringLiteral(", ")
+                                    + reported + QStringLiteral(" gemeldet"),
+                                QStringLiteral("SNR of the last 30 minutes: ") + received.en + QStringLiteral(", ")
+                                    + reported + QStringLiteral(" reported"));
     setAccessibleName(name);
     setToolTip(name);
     update();

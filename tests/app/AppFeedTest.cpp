@@ -88,7 +88,7 @@ TEST_F(AppFeedTest, AStationDecodedAndReportingUsIsAMatchUntilTheFeedDrops)
     ASSERT_TRUE(waitUntil([&] { return !h->app().keys().isEmpty(); }, 20s));
     EXPECT_EQ(h->app().spotCounters().received, 1);
     EXPECT_EQ(h->app().keys().first(), (Key{"K1ABC", "20m", "FT8"}));
-    EXPECT_EQ(h->app().countLine().en, u"1 matches");
+    EXPECT_EQ(h->app().countLine().en, u"1 match");
     EXPECT_EQ(MatchRowTexts::them(h->app().rows().first()), u"-9 dB · 0 s ago");
 
     m_broker.kill();

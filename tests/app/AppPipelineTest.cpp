@@ -262,12 +262,12 @@ TEST_F(AppPipelineTest, CountsButDoesNotFileStaleOwnOrUnreadableDecodes)
     send(wsjtx, statusDatagram(14074000, "FT8"));
     send(wsjtx, h.decode("CQ DL1ABC JO62")); // our own CQ
     EXPECT_TRUE(h.app().store().local().isEmpty());
-    EXPECT_EQ(h.app().localStatus().en, u"Reception: 1 decodes · latest 20m FT8");
+    EXPECT_EQ(h.app().localStatus().en, u"Reception: 1 decode · latest 20m FT8");
 
     send(wsjtx, h.decode("CQ K1ABC FN42", -10, 46));
     EXPECT_FALSE(hasLocal(kK1ABC20));
     EXPECT_EQ(h.app().totalDecodes(), 2);
-    EXPECT_EQ(h.app().localStatus().en, u"Reception: 1 decodes · latest 20m FT8") << "a stale decode changes no line";
+    EXPECT_EQ(h.app().localStatus().en, u"Reception: 1 decode · latest 20m FT8") << "a stale decode changes no line";
 
     send(wsjtx, h.decode("CQ K1ABC FN42", -10, 45));
     EXPECT_TRUE(hasLocal(kK1ABC20)) << "45 seconds old is still fresh";

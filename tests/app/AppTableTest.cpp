@@ -73,8 +73,8 @@ TEST_F(AppTableTest, CountsMatchesAndReceiveOnlyRows)
     spot("K1ABC");
     spot("W1XYZ");
     EXPECT_EQ(listedCalls().size(), 3);
-    EXPECT_EQ(h.app().countLine().en, u"2 matches + 1 stations (receive only)");
-    EXPECT_EQ(h.app().countLine().de, u"2 Übereinstimmungen + 1 Stationen (nur Empfang)");
+    EXPECT_EQ(h.app().countLine().en, u"2 matches + 1 station (receive only)");
+    EXPECT_EQ(h.app().countLine().de, u"2 Übereinstimmungen + 1 Station (nur Empfang)");
     EXPECT_EQ(h.app().diagnostics().en, u"MQTT: 2 received · 2 accepted · last message: 0 s");
 }
 
@@ -154,7 +154,7 @@ TEST_F(AppTableTest, WarnsAfterAMinuteWithoutDecodes)
     send(h.decode("CQ K1ABC FN42"));
     h.clock().advance(60s);
     h.app().refresh();
-    EXPECT_TRUE(h.app().localStatus().en.startsWith(u"Reception: 1 decodes"));
+    EXPECT_TRUE(h.app().localStatus().en.startsWith(u"Reception: 1 decode"));
     h.clock().advance(1500ms);
     h.app().refresh();
     EXPECT_EQ(h.app().localStatus().en, u"Reception: no decodes for 61 seconds.");

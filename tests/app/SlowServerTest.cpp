@@ -60,7 +60,7 @@ TEST(SlowCtyServer, TheUpdateFailsAfterItsTimeOutWhileTheTickAndTheUdpInputRunOn
         ASSERT_TRUE(wsjtx.sendTo(statusDatagram(14074000, "FT8"), "127.0.0.1", h.port()));
         for (int n = 1; n <= 3; ++n) {
             ASSERT_TRUE(wsjtx.sendTo(h.decode(QStringLiteral("CQ K%1ABC FN42").arg(n)), "127.0.0.1", h.port()));
-            const QString status = QStringLiteral("Reception: %1 decodes · latest 20m FT8").arg(n);
+            const QString status = QStringLiteral("Reception: %1 %2 · latest 20m FT8").arg(n).arg(n == 1 ? "decode" : "decodes");
             EXPECT_TRUE(waitUntil([&] { return h.app().localStatus().en == status; }, 1s)) << "datagrams are read";
         }
         EXPECT_FALSE(result) << "still waiting: " << elapsed.elapsed() << " ms";

@@ -145,8 +145,8 @@ TEST_F(ToolRun, ShowsStationsFromRealDatagramsUntilCtrlC)
     EXPECT_EQ(row["continent"], "NA");
     EXPECT_EQ(row["needed"], 2);
     EXPECT_GT(row["distance"].toInt(), 5000);
-    EXPECT_EQ(line["count"], "0 matches + 1 stations (receive only)");
-    EXPECT_EQ(line["local"], "Reception: 1 decodes · latest 20m FT8");
+    EXPECT_EQ(line["count"], "0 matches + 1 station (receive only)");
+    EXPECT_EQ(line["local"], "Reception: 1 decode · latest 20m FT8");
     EXPECT_EQ(line["forward"], "Forwarding off. Apply changes with Start / restart.");
 
     EXPECT_EQ(interrupt(m_tool), 0);
@@ -212,7 +212,7 @@ TEST_F(ToolRun, MatchesAgainstALiveBroker)
     ASSERT_TRUE(broker.publish("pskr/filter/v2/20m/FT8/DL1ABC/K1ABC/JO62/FN42/230/291",
                                QJsonDocument(spot).toJson(QJsonDocument::Compact)));
 
-    const QJsonObject line = waitForJsonLine(m_tool, [](const QJsonObject &l) { return l["count"] == "1 matches"; });
+    const QJsonObject line = waitForJsonLine(m_tool, [](const QJsonObject &l) { return l["count"] == "1 match"; });
     ASSERT_FALSE(line.isEmpty()) << m_tool.readAllStandardError().toStdString();
     const QJsonObject row = rowOf(line, "K1ABC");
     EXPECT_EQ(row["style"], "green");

@@ -189,8 +189,8 @@ TEST_F(ControlsTest, TheWindowComesBackWhereTheOperatorLeftIt)
     desktop().terminate();
     h.preferences().setText("mainWindowGeometry", "not a geometry");
     rebuild();
-    EXPECT_EQ(main().size(), QSize(1100, 650));
     const QRect screen = main().screen()->availableGeometry();
+    EXPECT_EQ(main().size(), main().defaultSize(screen, main().screen()->geometry().height()));
     EXPECT_NEAR(main().frameGeometry().center().x(), screen.center().x(), 2) << "centred when nothing usable is saved";
 }
 

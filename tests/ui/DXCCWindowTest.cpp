@@ -305,7 +305,7 @@ TEST_F(DXCCWindowTest, AnImportIsReadOffTheMainThreadWhileTheWindowShowsThatItRe
     EXPECT_EQ(dxcc().status()->text(), u"ADIF-Datei wird gelesen …"_s);
     EXPECT_FALSE(dxcc().importButton()->isEnabled());
     ASSERT_TRUE(finished.wait(20000));
-    EXPECT_EQ(dxcc().status()->text(), u"20000 bestätigte QSOs gelesen; 1 neue Haken."_s);
+    EXPECT_EQ(dxcc().status()->text(), u"20000 bestätigte QSOs gelesen; 1 neuer Haken."_s);
     EXPECT_TRUE(dxcc().importButton()->isEnabled());
 }
 

@@ -36,15 +36,20 @@ struct Station {
     int snr;
     const char *receiver; // who reports us, or nullptr
     int reportSnr;
+    const char *receiverLocator; // where its call puts it, so the distances shown are true
+    int receiverEntity;          // its DXCC entity number
 };
 
 // An evening on 20 m as the pictures show it: CQs, a new country, an activator, a station
 // calling us, one we only hear (and so do not list).
 const Station kEvening[] = {
-    {"CQ K1ABC FN42", -12, "K1ABC", -9},     {"CQ JA1XYZ PM95", -18, "JA1XYZ", -21},
-    {"CQ POTA W4POT EM73", -6, "W4POT", -3}, {"DL1ABC VK2DX QF56", -15, "VK2DX", -17},
-    {"EA8ZZ OH2BH RR73", -4, "OH2BH", 2},     {"CQ DX ZL1AA RF70", -20, nullptr, 0},
-    {"CQ PY2ABC GG66", -10, "PY2ABC", -14},
+    {"CQ K1ABC FN42", -12, "K1ABC", -9, "FN42AB", 291},
+    {"CQ JA1XYZ PM95", -18, "JA1XYZ", -21, "PM95VQ", 339},
+    {"CQ POTA W4POT EM73", -6, "W4POT", -3, "EM73TU", 291},
+    {"DL1ABC VK2DX QF56", -15, "VK2DX", -17, "QF56OD", 150},
+    {"EA8ZZ OH2BH RR73", -4, "OH2BH", 2, "KP20LE", 224},
+    {"CQ DX ZL1AA RF70", -20, nullptr, 0, nullptr, 0},
+    {"CQ PY2ABC GG66", -10, "PY2ABC", -14, "GG66QJ", 108},
 };
 
 class EndToEndTest : public ::testing::TestWithParam<const char *> {
@@ -77,6 +82,14 @@ protected:
         environment.insert("QUORVEL_TEST_STATE", path("state.json"));
         const QString pictures = qEnvironmentVariable("QUORVEL_SCREENSHOT_DIR");
         if (!pictures.isEmpty()) {
+            // The pictures show the window as it opens on a 1680 × 1050 screen, not on the
+            // offscreen platform's default 800 × 600 one, which would squeeze it to its minimum.
+            QFile screen(path("screen.json"));
+            ASSERT_TRUE(screen.open(QIODevice::WriteOnly));
+            screen.write(R"({"screens": [{"name": "Screen", "x": 0, "y": 0, "width": 1680, "height": 1050,)"
+                         R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+            screen.close();
+            environment.insert("QT_QPA_PLATFORM", "offscreen:configfile=" + path("screen.json"));
             environment.insert("QUORVEL_TEST_SCREENSHOT",
                                pictures + QStringLiteral("/main-window-%1.png").arg(GetParam()));
             environment.insert("QUORVEL_TEST_SCREENSHOT_ROWS", QString::number(reported()));
@@ -118,14 +131,18 @@ protected:
         return {};
     }
 
-    void publishReport(const QString &receiver, int snr)
+    void publishReport(const Station &station)
     {
         const double now = QDateTime::currentMSecsSinceEpoch() / 1000.0;
-        const QJsonObject payload{{"sq", 71648822779.0}, {"f", 14075123}, {"md", "FT8"}, {"rp", snr},
-                                  {"t", now},            {"t_tx", now},   {"sc", "DL1ABC"}, {"sl", "JO62QM"},
-                                  {"rc", receiver},      {"rl", "FN42AB"}, {"sa", 230},      {"ra", 291},
+        const QString locator = QString::fromLatin1(station.receiverLocator);
+        const QJsonObject payload{{"sq", 71648822779.0}, {"f", 14075123},     {"md", "FT8"},
+                                  {"rp", station.reportSnr}, {"t", now},      {"t_tx", now},
+                                  {"sc", "DL1ABC"},      {"sl", "JO62QM"},    {"rc", station.receiver},
+                                  {"rl", locator},       {"sa", 230},         {"ra", station.receiverEntity},
                                   {"b", "20m"}};
-        const QString topic = QStringLiteral("pskr/filter/v2/20m/FT8/DL1ABC/%1/JO62/FN42/230/291").arg(receiver);
+        const QString topic = QStringLiteral("pskr/filter/v2/20m/FT8/DL1ABC/%1/JO62/%2/230/%3")
+                                  .arg(QString::fromLatin1(station.receiver), locator.left(4))
+                                  .arg(station.receiverEntity);
         ASSERT_TRUE(m_broker.publish(topic, QJsonDocument(payload).toJson(QJsonDocument::Compact)))
             << m_broker.error().toStdString();
     }
@@ -158,7 +175,7 @@ TEST_P(EndToEndTest, AStationHeardOnBothSidesAppearsInTheRunningProgram)
         sendDecode(station.message, station.snr);
     for (const Station &station : kEvening)
         if (station.receiver)
-            publishReport(station.receiver, station.reportSnr);
+            publishReport(station);
 
     ASSERT_TRUE(waitUntil([&] { return row("K1ABC").value("them").toString().startsWith(u"-9 dB"); }, 20s))
         << QJsonDocument(state()).toJson().toStdString();

@@ -5,6 +5,7 @@
 #include "feed/FeedState.h"
 #include "support/DatagramBuilder.h"
 #include "ui/BandReachLine.h"
+#include "ui/BandReportersPopover.h"
 #include "ui/SnrPlot.h"
 #include "ui/StationDetailPane.h"
 
@@ -36,7 +37,7 @@ protected:
 
 } // namespace
 
-TEST_F(InsightTest, TheReachLineCountsPerBandAndAClickChoosesTheBand)
+TEST_F(InsightTest, TheReachLineCountsPerBandAndAClickListsTheReporters)
 {
     BandReachLine &line = *main().bandReach();
     EXPECT_EQ(line.text(), u"Sie hören dich: –");
@@ -51,13 +52,16 @@ TEST_F(InsightTest, TheReachLineCountsPerBandAndAClickChoosesTheBand)
     EXPECT_EQ(line.text(), u"They hear you: 40m 3 · 2200m 1 · 20m 1");
     QToolButton *forty = line.bandButton("40m");
     ASSERT_NE(forty, nullptr);
-    EXPECT_EQ(forty->accessibleName(), u"40m: 3 stations hear you · choose as band");
-    EXPECT_FALSE(line.bandButton("2200m")->isEnabled()) << "not a band of the manual menu";
+    EXPECT_EQ(forty->accessibleName(), u"40m: 3 stations hear you · show the list");
+    EXPECT_EQ(line.bandButton("20m")->accessibleName(), u"20m: 1 station hears you · show the list");
+    EXPECT_TRUE(line.bandButton("2200m")->isEnabled()) << "every band lists its reporters";
 
     QTest::mouseClick(forty, Qt::LeftButton);
-    EXPECT_EQ(h.app().manualBand(), u"40m");
-    EXPECT_EQ(main().fallback()->currentText(), u"40m");
-    EXPECT_EQ(h.preferences().text("fallback"), u"40m");
+    EXPECT_TRUE(line.reporters()->isVisible());
+    EXPECT_EQ(line.reporters()->band(), u"40m");
+    EXPECT_FALSE(h.app().manualBand()) << "the click informs, it does not choose the band";
+    EXPECT_EQ(main().fallback()->currentText(), u"Automatic band");
+    line.reporters()->hide();
 
     h.clock().advance(101s); // the 40m reports pass the report age
     h.app().refresh();
@@ -98,7 +102,7 @@ TEST_F(InsightTest, TheViewSelectorSwitchesTheTableToOneSide)
     EXPECT_EQ(desktop().model().row(0)->key.call, u"G4AAA");
     EXPECT_EQ(desktop().model().index(0, int(MatchColumn::you)).data().toString(), u"");
     EXPECT_EQ(desktop().model().index(0, int(MatchColumn::them)).data().toString(), u"-3 dB · vor 10 s");
-    EXPECT_EQ(main().countLine()->text(), u"1 Stationen hören dich, die du nicht hörst");
+    EXPECT_EQ(main().countLine()->text(), u"1 Station hört dich, die du nicht hörst");
 
     chooseLanguage(1);
     QStringList items;
@@ -106,7 +110,7 @@ TEST_F(InsightTest, TheViewSelectorSwitchesTheTableToOneSide)
         items.append(view.itemText(i));
     EXPECT_EQ(items, (QStringList{"Both ways", "Only they hear you", "Only you hear them"}));
     EXPECT_EQ(view.accessibleName(), u"View");
-    EXPECT_EQ(main().countLine()->text(), u"1 stations hear you that you do not hear");
+    EXPECT_EQ(main().countLine()->text(), u"1 station hears you that you do not hear");
 
     view.setCurrentIndex(2);
     emit view.activated(2);

@@ -112,6 +112,17 @@ TEST_F(LanguageTest, EnglishAndBackRestoresEveryText)
         EXPECT_EQ(again.value(it.key()), it.value()) << it.key().toStdString();
 }
 
+// The settings name the machine the program runs on.
+#ifdef Q_OS_MACOS
+const Bilingual kThisMachineOnly{"Nur dieser Mac", "This Mac only"};
+const Bilingual kInterfaceTip{"0.0.0.0 = automatisch; sonst lokale IPv4-Adresse dieses Macs",
+                              "0.0.0.0 = automatic; otherwise enter this Mac’s local IPv4 address"};
+#else
+const Bilingual kThisMachineOnly{"Nur dieser Computer", "This computer only"};
+const Bilingual kInterfaceTip{"0.0.0.0 = automatisch; sonst lokale IPv4-Adresse dieses Computers",
+                              "0.0.0.0 = automatic; otherwise enter this computer’s local IPv4 address"};
+#endif
+
 TEST_F(LanguageTest, MenusOfTheControlsFollowTheLanguage)
 {
     const QStringList minutesDE = {"1 Min.", "2 Min.", "3 Min.", "4 Min.", "5 Min.",
@@ -121,16 +132,16 @@ TEST_F(LanguageTest, MenusOfTheControlsFollowTheLanguage)
     EXPECT_EQ(items(main().reportAge()), minutesDE);
     choose(1);
     EXPECT_EQ(items(main().reportAge()), minutesEN);
-    EXPECT_EQ(items(settings().receiveMode()), (QStringList{"This Mac only", "Network (unicast)", "Multicast"}));
+    EXPECT_EQ(items(settings().receiveMode()), (QStringList{kThisMachineOnly.en, "Network (unicast)", "Multicast"}));
     EXPECT_EQ(items(desktop().filterPopover().filter()),
               (QStringList{"All", "CQ only", "QSO ending only", "CQ or QSO ending"}));
     EXPECT_EQ(main().fallback()->itemText(0), u"Automatic band");
     EXPECT_EQ(main().fallback()->itemText(6), u"20m");
-    EXPECT_EQ(settings().multicastInterface()->toolTip(),
-              u"0.0.0.0 = automatic; otherwise enter this Mac’s local IPv4 address");
+    EXPECT_EQ(settings().multicastInterface()->toolTip(), kInterfaceTip.en);
     choose(0);
     EXPECT_EQ(items(main().reportAge()), minutesDE);
-    EXPECT_EQ(items(settings().receiveMode()), (QStringList{"Nur dieser Mac", "Netzwerk (Unicast)", "Multicast"}));
+    EXPECT_EQ(items(settings().receiveMode()), (QStringList{kThisMachineOnly.de, "Netzwerk (Unicast)", "Multicast"}));
+    EXPECT_EQ(settings().multicastInterface()->toolTip(), kInterfaceTip.de);
     EXPECT_EQ(main().fallback()->itemText(0), u"Band automatisch");
 }
 

@@ -141,7 +141,7 @@ TEST_F(MatchTableTest, CellsShowTheStationAndBothReports)
     EXPECT_EQ(cell("K1ABC", MatchColumn::qrzAction, Qt::AccessibleTextRole), u"Auf QRZ.com öffnen");
     EXPECT_EQ(cell("K1ABC", MatchColumn::workedAction, Qt::ToolTipRole),
               u"Für heute als gearbeitet markieren · K1ABC · 20m");
-    EXPECT_EQ(main().countLine()->text(), u"2 Übereinstimmungen + 1 Stationen (nur Empfang)");
+    EXPECT_EQ(main().countLine()->text(), u"2 Übereinstimmungen + 1 Station (nur Empfang)");
 }
 
 TEST_F(MatchTableTest, BadgesMarkWhatIsNew)

@@ -42,9 +42,18 @@ void presentCentred(QWidget &window)
     window.activateWindow();
 }
 
-void MapWindow::present()
+void MapWindow::present(const std::optional<QPoint> &topLeft)
 {
-    presentCentred(*this);
+    if (topLeft) {
+        move(*topLeft);
+    } else if (const QScreen *screen = this->screen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+    show();
+    raise();
+    activateWindow();
 }
 
 } // namespace quorvel

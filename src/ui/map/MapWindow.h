@@ -31,8 +31,9 @@ public:
     // The line under the map, or null.
     QLabel *footer() const { return m_footer; }
 
-    // Centres the window on its screen, shows it and brings it to the front as the active one.
-    void present();
+    // Puts the window's top-left corner at topLeft, or centres it on its screen without one,
+    // then shows it and brings it to the front as the active one.
+    void present(const std::optional<QPoint> &topLeft = std::nullopt);
 
 private:
     MapView *m_view;

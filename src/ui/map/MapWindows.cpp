@@ -2,6 +2,7 @@
 
 #include "AreaRegion.h"
 #include "GreatCircle.h"
+#include "MapPlacement.h"
 #include "MapTexts.h"
 #include "MapTiles.h"
 #include "MapView.h"
@@ -15,6 +16,7 @@
 #include "common/Preferences.h"
 
 #include <QColor>
+#include <QScreen>
 #include <QStandardPaths>
 
 namespace quorvel {
@@ -58,14 +60,22 @@ std::shared_ptr<MapTiles> MapWindows::tiles()
     return m_tiles->enabled() ? m_tiles : nullptr;
 }
 
-void MapWindows::replace(QPointer<MapWindow> &slot, MapWindow *window)
+void MapWindows::replace(QPointer<MapWindow> &slot, Place &place, MapWindow *window)
 {
     if (slot) {
+        if (place.openedAt && slot->pos() != *place.openedAt)
+            place.movedTo = slot->pos();
         slot->close();
         slot->deleteLater();
     }
     slot = window;
-    window->present();
+    std::optional<QPoint> at = place.movedTo;
+    if (!at && m_main && m_main->isVisible()) {
+        if (const QScreen *screen = m_main->screen())
+            at = besideMainWindow(m_main->frameGeometry(), window->frameGeometry().size(), screen->availableGeometry());
+    }
+    window->present(at);
+    place.openedAt = window->pos();
 }
 
 ReachMapWindow &MapWindows::ensureReachWindow()
@@ -115,7 +125,7 @@ void MapWindows::openPathMap(const Key &station)
     auto *window = new MapWindow(MapTexts::pathTitle(activeCall, *own, station.call, *locator), view,
                                  MapTexts::longPath(own->path(*locator)), MapTexts::longPathName());
     view->showBox(VisibleBox::forPath(WebMercator::project(centreOf(*own)), pieces), VisibleBox::kPathPadding);
-    replace(m_pathWindow, window);
+    replace(m_pathWindow, m_pathPlace, window);
 }
 
 void MapWindows::openAreaMap(const Key &station)
@@ -140,7 +150,7 @@ void MapWindows::openAreaMap(const Key &station)
     view->addMarker({region->centre, name, QString()});
     auto *window = new MapWindow(name, view);
     view->showBox(VisibleBox::forRegion(region->centre, region->extentMeters));
-    replace(m_areaMapWindow, window);
+    replace(m_areaMapWindow, m_areaPlace, window);
 }
 
 } // namespace quorvel

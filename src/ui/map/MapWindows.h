@@ -6,8 +6,11 @@
 #include "matching/Key.h"
 
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
 #include <QString>
+
+#include <QWidget>
 
 #include <memory>
 #include <optional>
@@ -23,8 +26,9 @@ class Preferences;
 // replacing the previous of its kind, both kept when closed. Owns the windows and the online
 // tiles they share. The main window connects the table's distance link to openPathMap and its
 // flag click to openAreaMap. These two show the data of the moment they open and are not
-// updated afterwards. The reach map is one window, made at its first opening and kept when
-// closed, which follows the core's refresh.
+// updated afterwards. A map opens beside the main window where the screen has room, so the
+// table stays clickable; one the operator moved opens there again. The reach map is one window,
+// made at its first opening and kept when closed, which follows the core's refresh.
 class MapWindows final : public QObject {
     Q_OBJECT
 public:
@@ -33,6 +37,9 @@ public:
     MapWindows(App &app, Preferences &preferences, QString cacheDirectory = QString(),
                const Clock &clock = SystemClock::instance(), QObject *parent = nullptr);
     ~MapWindows() override;
+
+    // The window the maps open beside; without one they open centred.
+    void setMainWindow(QWidget *main) { m_main = main; }
 
     MapWindow *pathWindow() const { return m_pathWindow; }
     MapWindow *areaMapWindow() const { return m_areaMapWindow; }
@@ -59,7 +66,12 @@ private:
     // The tiles of the current setting; a window keeps the ones it opened with.
     std::shared_ptr<MapTiles> tiles();
     ReachMapWindow &ensureReachWindow();
-    void replace(QPointer<MapWindow> &slot, MapWindow *window);
+    // Where a kind of map opened last, and where the operator moved it to, for this session.
+    struct Place final {
+        std::optional<QPoint> openedAt;
+        std::optional<QPoint> movedTo;
+    };
+    void replace(QPointer<MapWindow> &slot, Place &place, MapWindow *window);
 
     App &m_app;
     Preferences &m_preferences;
@@ -70,6 +82,9 @@ private:
     QPointer<MapWindow> m_pathWindow;
     QPointer<MapWindow> m_areaMapWindow;
     QPointer<ReachMapWindow> m_reachWindow;
+    QPointer<QWidget> m_main;
+    Place m_pathPlace;
+    Place m_areaPlace;
 };
 
 } // namespace quorvel

@@ -1,0 +1,108 @@
+#include "BandReportersPopover.h"
+
+#include "BandReportersModel.h"
+#include "Rows.h"
+#include "app/App.h"
+#include "common/UIStrings.h"
+
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QScreen>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace quorvel {
+
+namespace {
+
+constexpr int kWidth = 520;
+constexpr int kRowsShown = 10;
+constexpr int kRowHeight = 24;
+
+} // namespace
+
+BandReportersPopover::BandReportersPopover(App &app, QWidget *parent)
+    : QFrame(parent, Qt::Popup), m_app(app), m_model(new BandReportersModel(this))
+{
+    setFrameShape(QFrame::StyledPanel);
+    auto *stack = new QVBoxLayout(this);
+    stack->setContentsMargins(16, 12, 16, 16);
+    stack->setSpacing(8);
+    m_title = Rows::label(QString(), this, 13, QFont::DemiBold);
+    stack->addWidget(m_title);
+    m_list = new QTableView(this);
+    m_list->setModel(m_model);
+    m_list->verticalHeader()->hide();
+    m_list->verticalHeader()->setDefaultSectionSize(kRowHeight);
+    m_list->setSelectionMode(QAbstractItemView::NoSelection);
+    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_list->setShowGrid(false);
+    m_list->setWordWrap(false);
+    m_list->setIconSize(QSize(21, 14));
+    m_list->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_list->horizontalHeader()->setSectionResizeMode(int(BandReportersModel::Column::entity), QHeaderView::Stretch);
+    m_list->horizontalHeader()->setHighlightSections(false);
+    stack->addWidget(m_list);
+    setFixedWidth(kWidth);
+    connect(&m_app, &App::refreshed, this, [this] {
+        if (isVisible())
+            fill();
+    });
+}
+
+void BandReportersPopover::setFlags(FlagImages *flags)
+{
+    m_model->setFlags(flags);
+}
+
+QString BandReportersPopover::title() const
+{
+    const qsizetype stations = m_model->rowCount();
+    const Bilingual count = counted(stations, {QStringLiteral("Station hört dich"), QStringLiteral("station hears you")},
+                                    {QStringLiteral("Stationen hören dich"), QStringLiteral("stations hear you")});
+    return m_band + QStringLiteral(": ") + count.shown();
+}
+
+void BandReportersPopover::fill()
+{
+    m_model->setReporters(m_app.bandReporters(m_band), m_app.clock().now());
+    m_model->retitle();
+    m_title->setText(title());
+    setWindowTitle(title());
+    setAccessibleName(title());
+    m_list->setAccessibleName(title());
+}
+
+void BandReportersPopover::showBand(const QString &band, QWidget *anchor)
+{
+    m_band = band;
+    fill();
+    const int rows = std::clamp(m_model->rowCount(), 1, kRowsShown);
+    m_list->setFixedHeight(m_list->horizontalHeader()->sizeHint().height() + rows * kRowHeight + 2 * m_list->frameWidth());
+    adjustSize();
+    QPoint place = anchor->mapToGlobal(QPoint(0, anchor->height()));
+    // Inside the screen: a band at the right end of the line opens its list leftwards.
+    if (const QScreen *screen = anchor->screen()) {
+        const QRect room = screen->availableGeometry();
+        place.setX(std::clamp(place.x(), room.left(), std::max(room.left(), room.right() - width())));
+    }
+    move(place);
+    show();
+    m_list->setFocus();
+}
+
+void BandReportersPopover::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        hide();
+        event->accept();
+        return;
+    }
+    QFrame::keyPressEvent(event);
+}
+
+} // namespace quorvel

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QFrame>
+
+class QLabel;
+class QTableView;
+
+namespace quorvel {
+
+class App;
+class BandReportersModel;
+class FlagImages;
+
+// The small list under a band of the "They hear you" line: the stations that reported us on
+// that band within the report age, the farthest first. It informs only: nothing in it changes
+// what the program does. Escape or a click elsewhere closes it; while open it follows the
+// table's refresh.
+class BandReportersPopover final : public QFrame {
+    Q_OBJECT
+public:
+    explicit BandReportersPopover(App &app, QWidget *parent = nullptr);
+
+    void setFlags(FlagImages *flags);
+    // Lists the band's reporters below anchor and shows the list.
+    void showBand(const QString &band, QWidget *anchor);
+    const QString &band() const { return m_band; }
+    BandReportersModel &model() const { return *m_model; }
+    QTableView *list() const { return m_list; }
+    QString title() const;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void fill();
+
+    App &m_app;
+    QString m_band;
+    QLabel *m_title;
+    BandReportersModel *m_model;
+    QTableView *m_list;
+};
+
+} // namespace quorvel
