@@ -9,6 +9,7 @@
 #include "ui/map/MapView.h"
 #include "ui/map/MapWindow.h"
 #include "ui/map/MapWindows.h"
+#include "ui/map/ReachMapWindow.h"
 #include "ui/map/VisibleBox.h"
 #include "ui/map/WebMercator.h"
 #include "ui/map/WorldOutline.h"
@@ -102,5 +103,39 @@ void openPathMap(benchmark::State &state)
     }
 }
 BENCHMARK(openPathMap)->Unit(benchmark::kMillisecond);
+
+// One tick of the reach map with 3,000 stations that reported us from all over the world: the
+// core's view of the reports, the dots and the summary, and the repaint of the 820 × 540 map.
+// A frame of the display is 16 ms.
+void reachMapTick(benchmark::State &state)
+{
+    StartedCore core;
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    for (int i = 0; i < 3000; ++i) {
+        const QString suffix = QString(QChar(u'A' + i % 26)) + QChar(u'A' + i / 26 % 26) + QChar(u'A' + i / 676 % 26);
+        const QString locator = QString(QChar(u'A' + i * 7 % 18)) + QChar(u'C' + i * 11 % 14) + QChar(u'0' + i % 10)
+                              + QChar(u'0' + i / 10 % 10) + QChar(u'A' + i % 24) + QChar(u'A' + i / 24 % 24);
+        core.app().readSpot(test::spotPayload(QJsonObject{{"sc", "DL1ABC"}, {"rc", "W" + QString::number(i % 10) + suffix},
+                                                          {"b", "20m"}, {"md", "FT8"}, {"t_tx", now - i % 240},
+                                                          {"rp", -24 + i % 30}, {"rl", locator}}));
+    }
+    core.app().refresh();
+    MapWindows windows(core.app(), core.preferences(), core.directory() + "/tiles");
+    windows.openReachMapOn(QStringLiteral("20m"));
+    ReachMapWindow *window = windows.reachWindow();
+    if (window->reach().stations.size() < 3000) {
+        state.SkipWithError("fewer than 3,000 stations on the map");
+        return;
+    }
+    window->view().resize(820, 540);
+    QImage frame(820, 540, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        window->showReach();
+        window->view().render(&frame);
+        benchmark::DoNotOptimize(frame.constBits());
+    }
+    state.counters["stations"] = double(window->reach().stations.size());
+}
+BENCHMARK(reachMapTick)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -60,6 +60,12 @@ App::App(Preferences &preferences, AppEnvironment environment, const Clock &cloc
     m_store.setSort(matchSortFromRawValue(preferences.text(QStringLiteral("sortColumn")).value_or(QString()))
                         .value_or(MatchSort::recent));
     m_store.setAscending(preferences.boolean(QStringLiteral("sortAscending")));
+    const auto notify = [&preferences](const QString &key, bool missing) {
+        const auto stored = preferences.value(key);
+        return stored && stored->typeId() == QMetaType::Bool ? stored->toBool() : missing;
+    };
+    m_notifyNewCountry = notify(QStringLiteral("notifyNewCountry"), true);
+    m_notifyNewBand = notify(QStringLiteral("notifyNewBand"), false);
     m_view = tableViewFromRawValue(preferences.integer(QStringLiteral("tableView"))).value_or(TableView::bothWays);
 
     m_tick.setInterval(std::chrono::seconds(1));
@@ -280,6 +286,14 @@ void App::changeAlwaysShowDXCC(bool newCountry, bool newBand)
     m_preferences.setBoolean(QStringLiteral("alwaysShowNewCountry"), newCountry);
     m_preferences.setBoolean(QStringLiteral("alwaysShowNewBand"), newBand);
     refresh();
+}
+
+void App::changeNotify(bool newCountry, bool newBand)
+{
+    m_notifyNewCountry = newCountry;
+    m_notifyNewBand = newBand;
+    m_preferences.setBoolean(QStringLiteral("notifyNewCountry"), newCountry);
+    m_preferences.setBoolean(QStringLiteral("notifyNewBand"), newBand);
 }
 
 void App::changeAlwaysShowPOTASOTA(bool show)

@@ -3,6 +3,8 @@
 #include "AppEnvironment.h"
 #include "DecodeRoute.h"
 #include "MatchRow.h"
+#include "NewOneNotices.h"
+#include "ReachMap.h"
 #include "SettingsControls.h"
 #include "StationDX.h"
 #include "StationDetail.h"
@@ -92,6 +94,10 @@ public:
     void changeCallingFilter(int index);
     void changeAlwaysShowDXCC(bool newCountry, bool newBand);
     void changeAlwaysShowPOTASOTA(bool show);
+    // Desktop notifications for a two-way match that is a new country, and for a new band.
+    bool notifyNewCountry() const { return m_notifyNewCountry; }
+    bool notifyNewBand() const { return m_notifyNewBand; }
+    void changeNotify(bool newCountry, bool newBand);
     // The table's first sort descriptor changed: its key ("you", "them" or another column's)
     // and direction, or none.
     void changeSort(const std::optional<QString> &sortKey, bool ascending);
@@ -168,6 +174,11 @@ public:
     // reception report within the report age), and the transport that fetches map tiles.
     std::optional<Maidenhead> stationLocatorOf(const Key &key) const;
     const WebTransport &transport() const { return m_transport; }
+    // Who reported us at this moment on the query's band and mode, for the reach map: a view of
+    // the remote reports computed on each call, with their entities and which are matches.
+    Reach reach(const ReachQuery &query) const;
+    // The band the operator is on: the manual choice, or the latest Status of WSJT-X.
+    const std::optional<QString> &currentBand() const { return m_currentBand; }
 
 signals:
     void statusChanged();          // any status line, or the language
@@ -180,6 +191,7 @@ signals:
     void datagramRead();           // the pipeline finished with a datagram
     void refreshed();              // the rows and status lines are up to date
     void dxccDataChanged();        // the DXCC store changed (after the table took the change)
+    void newOne(const quorvel::NewOneNotice &notice); // a desktop notification is due
 
 private:
     // summary: where the receive-log summary grows, or null while the log is off.
@@ -228,6 +240,8 @@ private:
     std::optional<Bilingual> m_ownLocatorError;
     bool m_lastStartSucceeded = false;
     bool m_enableReply = false;
+    bool m_notifyNewCountry = true;
+    bool m_notifyNewBand = false;
     int m_fallbackIndex = 0;
     TableView m_view = TableView::bothWays;
 
@@ -274,6 +288,7 @@ private:
     int m_selectedRow = -1;
     bool m_refreshPending = false;
     QSet<DXAlert> m_dxAlerts; // only grows while the program runs
+    NewOneNotices m_notices;
     mutable QHash<QString, std::shared_ptr<const StationDX>> m_dxByCall;
     mutable QHash<Key, BandDX> m_dxByBand; // by call and band (and mode, which changes nothing)
     // Entity → the bands of its worked QSOs; built on first use, dropped when the DXCC data changes.

@@ -89,6 +89,8 @@ void App::refresh()
         if (!m_rows.back().remote)
             ++receiveOnly;
     }
+    for (const NewOneNotice &notice : m_notices.due(m_rows, now, m_notifyNewCountry, m_notifyNewBand))
+        emit newOne(notice);
     switch (m_view) {
     case TableView::bothWays:
         m_count = AppTexts::matchCount(m_keys.size() - receiveOnly, receiveOnly);
@@ -266,7 +268,9 @@ void App::dxccChanged()
     m_dxByCall.clear();
     m_dxByBand.clear();
     m_workedBandsByEntity.reset();
-    // Stations already listed were seen with the old data: they never sound for the change.
+    // Stations already listed were seen with the old data: they never sound for the change, nor
+    // are they announced on the desktop.
+    m_notices.markNotified(m_rows, m_clock.now());
     for (const Key &key : std::as_const(m_keys)) {
         BandDX &band = bandDX(key);
         if (band.needed >= 1) {

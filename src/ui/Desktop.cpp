@@ -92,6 +92,21 @@ Desktop::Desktop(App &app, Preferences &preferences, QObject *parent)
     connect(&m_app, &App::alertSound, &m_sound, &AlertSound::play);
     connect(this, &Desktop::distanceClicked, &m_maps, &MapWindows::openPathMap);
     connect(this, &Desktop::flagClicked, &m_maps, &MapWindows::openAreaMap);
+    connect(m_main->reachMapButton(), &QPushButton::clicked, &m_maps, &MapWindows::openReachMap);
+    connect(&m_maps, &MapWindows::stationChosen, this, &Desktop::selectStation);
+    connect(&m_app, &App::newOne, this,
+            [this](const NewOneNotice &notice) { m_notifier.notify(notice, m_app.enableReply()); });
+    // Acting on a notification as on the row: calling as a double-click does, or showing it.
+    connect(&m_notifier, &DesktopNotifier::callRequested, this, [this](const Key &station) {
+        if (m_app.keys().contains(station))
+            m_app.callStation(station);
+        else
+            m_app.showLocal(NewOneNotice::gone(station.call));
+    });
+    connect(&m_notifier, &DesktopNotifier::showRequested, this, [this](const Key &station) {
+        if (!selectStation(station))
+            m_app.showLocal(NewOneNotice::gone(station.call));
+    });
     connect(&m_app, &App::clipboardText, this, [](const QString &text) {
         QClipboard *clipboard = QGuiApplication::clipboard();
         clipboard->clear();
@@ -171,6 +186,10 @@ void Desktop::registerTexts()
     m_texts.collect(m_popover);
     m_texts.add(m_settings->startOnLaunch(),
                 Bilingual{QStringLiteral("Beim Öffnen starten"), QStringLiteral("Start receiving when Quorvel opens")});
+    m_texts.add(m_settings->notifyNewCountry(),
+                Bilingual{QStringLiteral("Benachrichtigung bei neuem Land"), QStringLiteral("Notify on a new country")});
+    m_texts.add(m_settings->notifyNewBand(),
+                Bilingual{QStringLiteral("… auch bei neuem Band"), QStringLiteral("… also on a new band")});
     m_texts.add([this] { m_settings->setWindowTitle(UIStrings::text(kSettingsTitle)); });
     m_texts.add([this] { m_settingsAction->setText(UIStrings::text(kSettingsItem)); });
     m_texts.add([this] { m_main->setWindowTitle(UIStrings::text(kMainTitle)); });
@@ -366,6 +385,21 @@ void Desktop::rowAction(const Key &key, MatchColumn column)
     default:
         break;
     }
+}
+
+bool Desktop::selectStation(const Key &station)
+{
+    const int row = int(m_app.keys().indexOf(station));
+    if (row < 0)
+        return false;
+    m_app.selectRow(row);
+    showSelection(row);
+    m_main->table()->scrollTo(m_model.index(row, 0));
+    if (m_main->isMinimized())
+        m_main->showNormal();
+    m_main->raise();
+    m_main->activateWindow();
+    return true;
 }
 
 void Desktop::showSelection(int row)

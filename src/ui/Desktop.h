@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AlertSound.h"
+#include "DesktopNotifier.h"
 #include "FlagImages.h"
 #include "MatchTableModel.h"
 #include "MatchTableView.h"
@@ -29,8 +30,8 @@ class SettingsWindow;
 // calling-filter popover around the core, registers their texts for the language switch, and
 // carries out what the windows ask that is not a single call of the core (the language, the
 // settings window, the call column, the filter icon, sorting, selection, row actions, the
-// alert sound and the clipboard). The table's distance link opens the path map, its flag the
-// area map.
+// alert sound, the desktop notifications and the clipboard). The table's distance link opens the
+// path map, its flag the area map, the button beside the band line the reach map.
 class Desktop final : public QObject {
     Q_OBJECT
 public:
@@ -53,6 +54,9 @@ public:
     void updateFilterIcon();
     void showCallingFilter();
     void changeCallingFilter(int index);
+    // Selects the station's row in the table and brings the main window to the front; false
+    // when the station is not listed.
+    bool selectStation(const Key &station);
 
     MainWindow &mainWindow() const { return *m_main; }
     SettingsWindow &settingsWindow() const { return *m_settings; }
@@ -60,6 +64,7 @@ public:
     MatchTableModel &model() { return m_model; }
     AlertSound &alertSound() { return m_sound; }
     MapWindows &maps() { return m_maps; }
+    DesktopNotifier &notifier() { return m_notifier; }
     ColumnChooser &columns() const { return *m_columns; }
     QAction *settingsAction() const { return m_settingsAction; }
     QAction *quitAction() const { return m_quitAction; }
@@ -90,6 +95,7 @@ private:
     MatchTableModel m_model;
     AlertSound m_sound;
     MapWindows m_maps;
+    DesktopNotifier m_notifier;
     StaticTexts m_texts;
     std::unique_ptr<MainWindow> m_main;
     std::unique_ptr<SettingsWindow> m_settings;

@@ -43,6 +43,8 @@ const Bilingual kViewTitles[] = {
     {QStringLiteral("Nur du hörst sie"), QStringLiteral("Only you hear them")},
 };
 const Bilingual kViewName{QStringLiteral("Ansicht"), QStringLiteral("View")};
+const Bilingual kReachMapTitle{QStringLiteral("&Karte"), QStringLiteral("&Map")}; // Alt+K, Alt+M
+const Bilingual kReachMapName{QStringLiteral("Reichweite auf der Karte zeigen"), QStringLiteral("Show the reach on a map")};
 
 QString reportAgeTitle(int minutes)
 {
@@ -264,6 +266,10 @@ void MainWindow::buildViewRow(QVBoxLayout *stack)
     row->addWidget(m_view);
     m_bandReach = new BandReachLine(m_app, m_content);
     row->addWidget(m_bandReach, 1);
+    m_reachMap = new QPushButton(kReachMapTitle.de, m_content);
+    m_reachMap->setAccessibleName(kReachMapName.de);
+    m_reachMap->setToolTip(kReachMapName.de);
+    row->addWidget(m_reachMap);
     connect(m_view, &QComboBox::activated, &m_app, &App::changeView);
 }
 
@@ -340,6 +346,9 @@ void MainWindow::retitleMenus()
         m_view->setItemText(view, kViewTitles[view].shown());
     m_view->setAccessibleName(kViewName.shown());
     m_view->setToolTip(kViewName.shown());
+    m_reachMap->setText(kReachMapTitle.shown());
+    m_reachMap->setAccessibleName(kReachMapName.shown());
+    m_reachMap->setToolTip(kReachMapName.shown());
 }
 
 void MainWindow::showControls()

@@ -50,6 +50,8 @@ public:
     QLabel *countLine() const { return m_count; }
     QLabel *diagnosticsLine() const { return m_diagnostics; }
     BandReachLine *bandReach() const { return m_bandReach; }
+    // Beside the band line: opens the reach map.
+    QPushButton *reachMapButton() const { return m_reachMap; }
     QComboBox *view() const { return m_view; }
     QSplitter *tableSplitter() const { return m_tableSplitter; }
     StationDetailPane *detailPane() const { return m_detail; }
@@ -102,6 +104,7 @@ private:
     QLabel *m_diagnostics = nullptr;
     QComboBox *m_view = nullptr;
     BandReachLine *m_bandReach = nullptr;
+    QPushButton *m_reachMap = nullptr;
     MatchTableView *m_table = nullptr;
     QSplitter *m_tableSplitter = nullptr;
     StationDetailPane *m_detail = nullptr;

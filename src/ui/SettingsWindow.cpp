@@ -161,6 +161,18 @@ void SettingsWindow::buildSwitches(QVBoxLayout *stack)
     };
     connect(m_alwaysShowNewCountry, &QCheckBox::clicked, this, changeDXCC);
     connect(m_alwaysShowNewBand, &QCheckBox::clicked, this, changeDXCC);
+
+    m_notifyNewCountry = new QCheckBox(QStringLiteral("Benachrichtigung bei neuem Land"), m_content);
+    m_notifyNewCountry->setChecked(m_app.notifyNewCountry());
+    m_notifyNewBand = new QCheckBox(QStringLiteral("… auch bei neuem Band"), m_content);
+    m_notifyNewBand->setChecked(m_app.notifyNewBand());
+    stack->addWidget(m_notifyNewCountry);
+    stack->addWidget(m_notifyNewBand);
+    const auto changeNotify = [this] {
+        m_app.changeNotify(m_notifyNewCountry->isChecked(), m_notifyNewBand->isChecked());
+    };
+    connect(m_notifyNewCountry, &QCheckBox::clicked, this, changeNotify);
+    connect(m_notifyNewBand, &QCheckBox::clicked, this, changeNotify);
 }
 
 void SettingsWindow::buildLogRows(QVBoxLayout *stack)

@@ -37,6 +37,8 @@ public:
     QCheckBox *alwaysShowPOTASOTA() const { return m_alwaysShowPOTASOTA; }
     QCheckBox *alwaysShowNewCountry() const { return m_alwaysShowNewCountry; }
     QCheckBox *alwaysShowNewBand() const { return m_alwaysShowNewBand; }
+    QCheckBox *notifyNewCountry() const { return m_notifyNewCountry; }
+    QCheckBox *notifyNewBand() const { return m_notifyNewBand; }
     QCheckBox *logToggle() const { return m_logToggle; }
     QPushButton *logFolderButton() const { return m_logFolderButton; }
     QLabel *logFolder() const { return m_logFolder; }
@@ -86,6 +88,8 @@ private:
     QCheckBox *m_alwaysShowPOTASOTA = nullptr;
     QCheckBox *m_alwaysShowNewCountry = nullptr;
     QCheckBox *m_alwaysShowNewBand = nullptr;
+    QCheckBox *m_notifyNewCountry = nullptr;
+    QCheckBox *m_notifyNewBand = nullptr;
     QCheckBox *m_logToggle = nullptr;
     QPushButton *m_logFolderButton = nullptr;
     QLabel *m_logFolder = nullptr;

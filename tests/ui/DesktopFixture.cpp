@@ -43,11 +43,12 @@ void DesktopFixture::send(const QByteArray &datagram)
     ASSERT_TRUE(waitUntil([&] { return read.count() > 0 && !h.app().refreshPending(); })) << "datagram not read";
 }
 
-void DesktopFixture::spot(const QString &receiver, std::optional<int> snr, int ageSeconds, const QString &band)
+void DesktopFixture::spot(const QString &receiver, std::optional<int> snr, int ageSeconds, const QString &band,
+                          const QString &locator)
 {
     const double time = secondsSinceEpoch(h.clock().now()) - ageSeconds;
     QJsonObject report{{"sc", "DL1ABC"}, {"rc", receiver}, {"b", band}, {"md", "FT8"}, {"t_tx", time},
-                       {"rl", "FN42AB"}};
+                       {"rl", locator}};
     if (snr)
         report.insert("rp", *snr);
     h.app().readSpot(spotPayload(report));

@@ -33,7 +33,8 @@ protected:
     // Sends a datagram from the WSJT-X socket and waits until it is read and the table is fresh.
     void send(const QByteArray &datagram);
     // A reception report of our call by receiver, as the live feed delivers it.
-    void spot(const QString &receiver, std::optional<int> snr = -7, int ageSeconds = 10, const QString &band = "20m");
+    void spot(const QString &receiver, std::optional<int> snr = -7, int ageSeconds = 10, const QString &band = "20m",
+              const QString &locator = "FN42AB");
     // The row of a call in the table, or −1.
     int rowOf(const QString &call);
     // The centre of a cell in the table's viewport.

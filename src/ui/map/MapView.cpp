@@ -13,11 +13,14 @@
 #include <QNativeGestureEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QHash>
+#include <QToolTip>
 #include <QWheelEvent>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <utility>
 
 namespace quorvel {
 
@@ -38,6 +41,9 @@ constexpr double kKeyZoom = 1.5;
 constexpr qreal kKeyPan = 64; // pixels
 constexpr int kPixelsWithinPoint = 1; // outline points closer than this on screen are dropped
 constexpr auto kGraylineInterval = std::chrono::minutes(1);
+constexpr qreal kClickSlop = 4; // pixels a press may move and still be a click
+const QColor kDotEdge(0x20, 0x20, 0x20, 150);
+const QColor kRing(0x10, 0x10, 0x10);
 
 // Maps projected units of one copy of the world (shifted by offsetX) into widget pixels.
 struct Projection final {
@@ -124,11 +130,68 @@ void MapView::addMarker(const Marker &marker)
     update();
 }
 
+void MapView::setMarkers(const QList<Marker> &markers)
+{
+    m_markers = markers;
+    updateDescription();
+    update();
+}
+
 void MapView::addLine(const QList<QPolygonF> &pieces, const QColor &colour, qreal width)
 {
     m_lines.append({pieces, boundsOf(pieces), colour, width});
     update();
 }
+
+void MapView::setDots(QList<Dot> dots)
+{
+    m_dots = std::move(dots);
+    update();
+}
+
+qsizetype MapView::dotAt(const QPointF &widgetPosition) const
+{
+    const qreal reach = kDotRadius + 2;
+    for (qsizetype i = m_dots.size() - 1; i >= 0; --i) {
+        const QPointF d = toWidget(m_dots[i].projected) - widgetPosition;
+        if (QPointF::dotProduct(d, d) <= reach * reach)
+            return i;
+    }
+    return -1;
+}
+
+namespace {
+
+// One picture per colour, ring and pixel ratio, drawn once and shared by every map (main thread
+// only): thousands of antialiased circles cost a frame each time, copies of a picture a fraction.
+const QImage &dotSprite(const MapView::Dot &dot, qreal ratio)
+{
+    static QHash<std::pair<QRgb, int>, QImage> sprites; // colour, ring and ratio in hundredths
+    const std::pair<QRgb, int> key(dot.colour.rgba(), int(std::lround(ratio * 100)) * 2 + (dot.ringed ? 1 : 0));
+    auto found = sprites.find(key);
+    if (found == sprites.end()) {
+        const qreal half = MapView::kRingRadius + 2;
+        QImage sprite(QSize(int(2 * half * ratio), int(2 * half * ratio)), QImage::Format_ARGB32_Premultiplied);
+        sprite.setDevicePixelRatio(ratio);
+        sprite.fill(Qt::transparent);
+        QPainter painter(&sprite);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QPointF centre(half, half);
+        if (dot.ringed) {
+            painter.setPen(QPen(kRing, 2));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawEllipse(centre, MapView::kRingRadius, MapView::kRingRadius);
+        }
+        painter.setPen(QPen(kDotEdge, 1));
+        painter.setBrush(dot.colour);
+        painter.drawEllipse(centre, MapView::kDotRadius, MapView::kDotRadius);
+        painter.end();
+        found = sprites.insert(key, sprite);
+    }
+    return *found;
+}
+
+} // namespace
 
 void MapView::showBox(const QRectF &box, const QMarginsF &padding)
 {
@@ -234,6 +297,7 @@ void MapView::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton) {
         m_dragFrom = event->position();
+        m_pressedAt = event->position();
         setCursor(Qt::ClosedHandCursor);
     }
 }
@@ -251,6 +315,11 @@ void MapView::mouseReleaseEvent(QMouseEvent *event)
     if (event->button() == Qt::LeftButton) {
         m_dragFrom.reset();
         setCursor(Qt::OpenHandCursor);
+        const std::optional<QPointF> pressedAt = std::exchange(m_pressedAt, std::nullopt);
+        if (pressedAt && (event->position() - *pressedAt).manhattanLength() <= kClickSlop) {
+            if (const qsizetype dot = dotAt(event->position()); dot >= 0)
+                emit dotClicked(dot);
+        }
     }
 }
 
@@ -284,6 +353,15 @@ void MapView::keyPressEvent(QKeyEvent *event)
 
 bool MapView::event(QEvent *event)
 {
+    if (event->type() == QEvent::ToolTip) {
+        const auto *help = static_cast<QHelpEvent *>(event);
+        const qsizetype dot = dotAt(help->pos());
+        if (dot >= 0 && m_dotToolTip)
+            QToolTip::showText(help->globalPos(), m_dotToolTip(dot), this);
+        else
+            QToolTip::hideText();
+        return true;
+    }
     if (event->type() == QEvent::Gesture) {
         auto *gestures = static_cast<QGestureEvent *>(event);
         if (auto *pinch = static_cast<QPinchGesture *>(gestures->gesture(Qt::PinchGesture))) {
@@ -400,6 +478,18 @@ void MapView::paintEvent(QPaintEvent *)
                     buffer.append(projection(p, k * kWorldSize));
                 painter.drawPolyline(buffer);
             }
+        }
+    }
+
+    // Dots: each in every copy of the world that shows it, as a copy of its colour's picture.
+    const qreal half = kRingRadius + 2;
+    const QRectF dotArea = QRectF(rect()).adjusted(-half, -half, half, half);
+    for (const double offset : worldCopies(area.left() - kWorldSize, area.right() + kWorldSize)) {
+        for (const Dot &dot : m_dots) {
+            const QPointF at = projection(dot.projected, offset);
+            if (dotArea.contains(at))
+                painter.drawImage(QPointF(std::round(at.x() - half), std::round(at.y() - half)),
+                                  dotSprite(dot, devicePixelRatioF()));
         }
     }
 

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -36,13 +37,31 @@ public:
         QString subtitle;
     };
 
+    // A small coloured point; the reach map shows thousands, so they are painted, not widgets,
+    // and not accessible objects one by one.
+    struct Dot final {
+        QPointF projected;
+        QColor colour;
+        bool ringed = false; // a ring around it
+    };
+    static constexpr qreal kDotRadius = 5;
+    static constexpr qreal kRingRadius = 8;
+
     // tiles may be null (outline only); clock gives the moment of the grayline.
     MapView(const WorldOutline &outline, std::shared_ptr<MapTiles> tiles, const Clock &clock,
             QWidget *parent = nullptr);
 
     void addMarker(const Marker &marker);
+    void setMarkers(const QList<Marker> &markers);
     // A line of projected vertices in pieces; x may run past the edges of the world.
     void addLine(const QList<QPolygonF> &pieces, const QColor &colour, qreal width);
+    // Replaces every dot; they are drawn above the lines and below the markers, later ones on top.
+    void setDots(QList<Dot> dots);
+    const QList<Dot> &dots() const { return m_dots; }
+    // The topmost dot at a widget position, or −1.
+    qsizetype dotAt(const QPointF &widgetPosition) const;
+    // The tooltip of the dot under the pointer.
+    void setDotToolTip(std::function<QString(qsizetype)> text) { m_dotToolTip = std::move(text); }
     // Shows the box (projected units) with room around it, now and at every resize until the
     // user moves the map.
     void showBox(const QRectF &box, const QMarginsF &padding = {});
@@ -59,6 +78,10 @@ public:
     void panBy(const QPointF &pixels);
     // Zooms by the factor keeping the point under the given widget position in place.
     void zoomAround(const QPointF &widgetPosition, double factor);
+
+signals:
+    // A click (a press and release without dragging) on a dot.
+    void dotClicked(qsizetype index);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -91,6 +114,8 @@ private:
     const Clock &m_clock;
     QList<Marker> m_markers;
     QList<Line> m_lines;
+    QList<Dot> m_dots;
+    std::function<QString(qsizetype)> m_dotToolTip;
     QPolygonF m_nightSide;
     QTimer m_grayline;
     QLabel *m_attribution;
@@ -100,6 +125,7 @@ private:
     std::optional<QRectF> m_box; // shown at each resize until the user moves the map
     QMarginsF m_padding;
     std::optional<QPointF> m_dragFrom;
+    std::optional<QPointF> m_pressedAt; // where the current press began, to tell a click from a drag
     bool m_drewTiles = false;
 };
 

@@ -30,9 +30,18 @@ MapWindow::MapWindow(const QString &title, MapView *view, const std::optional<QS
     resize(kMapSize.width(), kMapSize.height() + (m_footer ? m_footer->sizeHint().height() : 0));
 }
 
-<<<<<<< HEAD
-void MapWindow::present(const std::optional<QPoint> &topLeft)
-=======
+void presentCentred(QWidget &window)
+{
+    if (const QScreen *screen = window.screen()) {
+        QRect frame = window.frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        window.move(frame.topLeft());
+    }
+    window.show();
+    window.raise();
+    window.activateWindow();
+}
+
 void MapWindow::showNotice(const QString &text, const QString &name)
 {
     if (!m_notice) {
@@ -47,16 +56,13 @@ void MapWindow::showNotice(const QString &text, const QString &name)
     m_notice->setAccessibleName(name);
 }
 
-void MapWindow::present()
->>>>>>> issue-23
+void MapWindow::present(const std::optional<QPoint> &topLeft)
 {
-    if (topLeft) {
-        move(*topLeft);
-    } else if (const QScreen *screen = this->screen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
+    if (!topLeft) {
+        presentCentred(*this);
+        return;
     }
+    move(*topLeft);
     show();
     raise();
     activateWindow();

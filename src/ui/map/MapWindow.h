@@ -11,6 +11,9 @@ namespace quorvel {
 
 class MapView;
 
+// Centres a window on its screen, shows it and brings it to the front as the active one.
+void presentCentred(QWidget &window);
+
 // A map in a window of its own: titled, closable, minimisable and resizable, the map filling
 // it (820 × 540 at first, the window at least 520 × 320), with an optional line of text under
 // the map. Closing only hides it; its owner decides when it goes.

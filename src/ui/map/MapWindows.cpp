@@ -7,6 +7,7 @@
 #include "MapTiles.h"
 #include "MapView.h"
 #include "MapWindow.h"
+#include "ReachMapWindow.h"
 #include "VisibleBox.h"
 #include "WebMercator.h"
 #include "WorldOutline.h"
@@ -45,6 +46,7 @@ MapWindows::~MapWindows()
 {
     delete m_pathWindow;
     delete m_areaMapWindow;
+    delete m_reachWindow;
 }
 
 std::shared_ptr<MapTiles> MapWindows::tiles()
@@ -80,6 +82,34 @@ void MapWindows::replace(QPointer<MapWindow> &slot, Place &place, MapWindow *win
     }
     window->present(at);
     place.openedAt = window->pos();
+}
+
+ReachMapWindow &MapWindows::ensureReachWindow()
+{
+    if (!m_reachWindow) {
+        m_reachWindow = new ReachMapWindow(m_app, new MapView(WorldOutline::shipped(), tiles(), m_clock));
+        connect(m_reachWindow, &ReachMapWindow::stationChosen, this, &MapWindows::stationChosen);
+    }
+    return *m_reachWindow;
+}
+
+void MapWindows::openReachMap()
+{
+    ReachMapWindow &window = ensureReachWindow();
+    const bool wasShown = window.isVisible();
+    window.showReach();
+    if (wasShown) {
+        window.raise();
+        window.activateWindow();
+    } else {
+        presentCentred(window);
+    }
+}
+
+void MapWindows::openReachMapOn(const std::optional<QString> &band)
+{
+    ensureReachWindow().chooseBand(band);
+    openReachMap();
 }
 
 void MapWindows::openPathMap(const Key &station)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ReachMapWindow.h"
+
 #include "common/Clock.h"
 #include "matching/Key.h"
 
@@ -23,9 +25,10 @@ class Preferences;
 // The path map and the area map of the match table: at most one window of each kind, a new one
 // replacing the previous of its kind, both kept when closed. Owns the windows and the online
 // tiles they share. The main window connects the table's distance link to openPathMap and its
-// flag click to openAreaMap. The windows show the data of the moment they open and are not
+// flag click to openAreaMap. These two show the data of the moment they open and are not
 // updated afterwards. A map opens beside the main window where the screen has room, so the
-// table stays clickable; one the operator moved opens there again.
+// table stays clickable; one the operator moved opens there again. The reach map is one window,
+// made at its first opening and kept when closed, which follows the core's refresh.
 class MapWindows final : public QObject {
     Q_OBJECT
 public:
@@ -40,6 +43,8 @@ public:
 
     MapWindow *pathWindow() const { return m_pathWindow; }
     MapWindow *areaMapWindow() const { return m_areaMapWindow; }
+    // Null until the reach map was first opened.
+    ReachMapWindow *reachWindow() const { return m_reachWindow; }
 
 public slots:
     // The great-circle path from the own locator to the station's; nothing without an own
@@ -48,10 +53,19 @@ public slots:
     // The station's DXCC entity or CTY.DAT area; nothing when the call resolves to neither or
     // the country file has no centre for its prefix.
     void openAreaMap(const quorvel::Key &station);
+    // Who hears us, on the band the operator is on (or the band it showed last).
+    void openReachMap();
+    // The reach map on this band; none: every band.
+    void openReachMapOn(const std::optional<QString> &band);
+
+signals:
+    // A click on a two-way match in the reach map: its row should be selected.
+    void stationChosen(const quorvel::Key &station);
 
 private:
     // The tiles of the current setting; a window keeps the ones it opened with.
     std::shared_ptr<MapTiles> tiles();
+    ReachMapWindow &ensureReachWindow();
     // Where a kind of map opened last, and where the operator moved it to, for this session.
     struct Place final {
         std::optional<QPoint> openedAt;
@@ -69,6 +83,7 @@ private:
     QString m_tilesURL;
     QPointer<MapWindow> m_pathWindow;
     QPointer<MapWindow> m_areaMapWindow;
+    QPointer<ReachMapWindow> m_reachWindow;
     QPointer<QWidget> m_main;
     Place m_pathPlace;
     Place m_areaPlace;
