@@ -52,6 +52,7 @@ BandReachLine::BandReachLine(App &app, QWidget *parent)
     row->addLayout(m_links);
     row->addStretch(1);
     connect(&m_app, &App::refreshed, this, &BandReachLine::showReach);
+    connect(m_reporters, &BandReportersPopover::showOnMap, this, &BandReachLine::showOnMap);
     showReach();
 }
 

@@ -31,6 +31,10 @@ public:
     BandReportersPopover *reporters() const { return m_reporters; }
     void setFlags(FlagImages *flags);
 
+signals:
+    // The operator asked to see a band's reporters on the reach map.
+    void showOnMap(const QString &band);
+
 private:
     QToolButton *button(qsizetype index);
 

@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPushButton>
 #include <QScreen>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -47,6 +48,14 @@ BandReportersPopover::BandReportersPopover(App &app, QWidget *parent)
     m_list->horizontalHeader()->setSectionResizeMode(int(BandReportersModel::Column::entity), QHeaderView::Stretch);
     m_list->horizontalHeader()->setHighlightSections(false);
     stack->addWidget(m_list);
+    m_showOnMap = new QPushButton(this);
+    m_showOnMap->setFlat(true);
+    m_showOnMap->setCursor(Qt::PointingHandCursor);
+    stack->addWidget(m_showOnMap, 0, Qt::AlignLeft);
+    connect(m_showOnMap, &QPushButton::clicked, this, [this] {
+        hide();
+        emit showOnMap(m_band);
+    });
     setFixedWidth(kWidth);
     connect(&m_app, &App::refreshed, this, [this] {
         if (isVisible())
@@ -75,6 +84,8 @@ void BandReportersPopover::fill()
     setWindowTitle(title());
     setAccessibleName(title());
     m_list->setAccessibleName(title());
+    m_showOnMap->setText(dxText(QStringLiteral("Auf der Karte zeigen"), QStringLiteral("Show on the map")));
+    m_showOnMap->setAccessibleName(m_showOnMap->text());
 }
 
 void BandReportersPopover::showBand(const QString &band, QWidget *anchor)

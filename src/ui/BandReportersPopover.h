@@ -3,6 +3,7 @@
 #include <QFrame>
 
 class QLabel;
+class QPushButton;
 class QTableView;
 
 namespace quorvel {
@@ -26,7 +27,12 @@ public:
     const QString &band() const { return m_band; }
     BandReportersModel &model() const { return *m_model; }
     QTableView *list() const { return m_list; }
+    QPushButton *showOnMapButton() const { return m_showOnMap; }
     QString title() const;
+
+signals:
+    // "Show on the map" was pressed for the listed band; the list has closed.
+    void showOnMap(const QString &band);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -39,6 +45,7 @@ private:
     QLabel *m_title;
     BandReportersModel *m_model;
     QTableView *m_list;
+    QPushButton *m_showOnMap;
 };
 
 } // namespace quorvel

@@ -93,6 +93,8 @@ Desktop::Desktop(App &app, Preferences &preferences, QObject *parent)
     connect(this, &Desktop::distanceClicked, &m_maps, &MapWindows::openPathMap);
     connect(this, &Desktop::flagClicked, &m_maps, &MapWindows::openAreaMap);
     connect(m_main->reachMapButton(), &QPushButton::clicked, &m_maps, &MapWindows::openReachMap);
+    connect(m_main->bandReach(), &BandReachLine::showOnMap, &m_maps,
+            [this](const QString &band) { m_maps.openReachMapOn(band); });
     connect(&m_maps, &MapWindows::stationChosen, this, &Desktop::selectStation);
     connect(&m_app, &App::newOne, this,
             [this](const NewOneNotice &notice) { m_notifier.notify(notice, m_app.enableReply()); });

@@ -13,6 +13,8 @@
 #include "ui/dxcc/DXCCController.h"
 #include "ui/map/MapPlacement.h"
 #include "ui/map/MapWindow.h"
+#include "ui/map/MapWindows.h"
+#include "ui/map/ReachMapWindow.h"
 
 #include <QAccessible>
 #include <QJsonObject>
@@ -20,6 +22,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QHelpEvent>
 #include <QTest>
 #include <QTimer>
@@ -191,6 +194,17 @@ TEST_F(WindowsTest, TheBandListInformsAndLeavesTheBandAlone)
     EXPECT_FALSE(h.app().manualBand());
     QTest::keyClick(list.list(), Qt::Key_Escape);
     EXPECT_FALSE(list.isVisible()) << "Escape closes the list";
+
+    // The list's link opens the reach map on its band.
+    QTest::mouseClick(twenty, Qt::LeftButton);
+    ASSERT_TRUE(list.isVisible());
+    EXPECT_EQ(list.showOnMapButton()->text(), u"Auf der Karte zeigen");
+    QTest::mouseClick(list.showOnMapButton(), Qt::LeftButton);
+    EXPECT_FALSE(list.isVisible());
+    const ReachMapWindow *reach = desktop().maps().reachWindow();
+    ASSERT_NE(reach, nullptr);
+    EXPECT_TRUE(reach->isVisible());
+    EXPECT_EQ(reach->bandChooser()->currentText(), u"20m");
 }
 
 TEST_F(WindowsTest, TheBadgeTipShowsOverTheBadgeOnly)
