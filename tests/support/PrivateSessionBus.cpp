@@ -26,12 +26,20 @@ QString PrivateSessionBus::missing()
 
 bool PrivateSessionBus::start()
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    // Reports the address, then lives until its input closes.
+    if (!startScript(u"echo \"READY $DBUS_SESSION_BUS_ADDRESS\"; read -r _ || true"_s,
+                     QProcessEnvironment::systemEnvironment(), u"a bus address"_s))
+        return false;
+    m_address = m_ready;
+    return true;
+}
+
+bool PrivateSessionBus::startScript(const QString &script, QProcessEnvironment environment, const QString &what)
+{
     environment.remove(u"DBUS_SESSION_BUS_ADDRESS"_s);
     m_session.setProcessEnvironment(environment);
-    // Reports the address, then lives until its input closes.
-    m_session.start(u"dbus-run-session"_s,
-                    {u"--"_s, u"sh"_s, u"-c"_s, u"echo \"READY $DBUS_SESSION_BUS_ADDRESS\"; read -r _ || true"_s});
+    m_session.setProcessChannelMode(QProcess::SeparateChannels);
+    m_session.start(u"dbus-run-session"_s, {u"--"_s, u"sh"_s, u"-c"_s, script});
     if (!m_session.waitForStarted(10000)) {
         m_error = u"dbus-run-session did not start: "_s + m_session.errorString();
         return false;
@@ -41,7 +49,7 @@ bool PrivateSessionBus::start()
         if (m_session.canReadLine()) {
             const QString line = QString::fromUtf8(m_session.readLine()).trimmed();
             if (line.startsWith(u"READY "_s) && line.size() > 6) {
-                m_address = line.mid(6);
+                m_ready = line.mid(6);
                 return true;
             }
             m_error = u"unexpected output: "_s + line;
@@ -53,7 +61,7 @@ bool PrivateSessionBus::start()
         }
         m_session.waitForReadyRead(100);
     }
-    m_error = u"no bus address within 20 s"_s;
+    m_error = u"no answer with "_s + what + u" within 20 s"_s;
     return false;
 }
 

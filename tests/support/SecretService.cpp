@@ -1,7 +1,6 @@
 #include "SecretService.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -44,16 +43,7 @@ exit 0
 
 SecretService::SecretService() = default;
 
-SecretService::~SecretService()
-{
-    if (m_session.state() == QProcess::NotRunning)
-        return;
-    m_session.closeWriteChannel();
-    if (!m_session.waitForFinished(5000)) {
-        m_session.kill();
-        m_session.waitForFinished(5000);
-    }
-}
+SecretService::~SecretService() = default;
 
 QString SecretService::missing()
 {
@@ -91,37 +81,17 @@ bool SecretService::start()
     QFile::setPermissions(m_dir.path() + u"/run"_s,
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QProcessEnvironment environment = this->environment();
-    environment.remove(u"DBUS_SESSION_BUS_ADDRESS"_s);
     environment.insert(u"KEYRING_PASSWORD"_s, u"throw-away-%1"_s.arg(QCoreApplication::applicationPid()));
-    m_session.setProcessEnvironment(environment);
-    m_session.setProcessChannelMode(QProcess::SeparateChannels);
-    m_session.start(u"dbus-run-session"_s, {u"--"_s, u"sh"_s, u"-c"_s, QString::fromLatin1(kSessionScript)});
-    if (!m_session.waitForStarted(10000)) {
-        m_error = u"dbus-run-session did not start: "_s + m_session.errorString();
+    if (!m_bus.startScript(QString::fromLatin1(kSessionScript), environment, u"gnome-keyring-daemon"_s)) {
+        m_error = m_bus.error();
         return false;
     }
-    const QDeadlineTimer deadline(20000);
-    while (!deadline.hasExpired()) {
-        if (m_session.canReadLine()) {
-            const QString line = QString::fromUtf8(m_session.readLine()).trimmed();
-            if (line.startsWith(u"READY "_s)) {
-                const QString rest = line.mid(6);
-                const qsizetype blank = rest.indexOf(u' ');
-                m_daemon = rest.left(blank).toLongLong();
-                m_busAddress = rest.mid(blank + 1);
-                return m_daemon > 0;
-            }
-            m_error = line;
-            return false;
-        }
-        if (m_session.state() == QProcess::NotRunning) {
-            m_error = u"the session ended: "_s + QString::fromUtf8(m_session.readAllStandardError());
-            return false;
-        }
-        m_session.waitForReadyRead(100);
-    }
-    m_error = u"gnome-keyring-daemon did not answer within 20 s"_s;
-    return false;
+    // "<daemon's process id> <bus address>"
+    const QString &ready = m_bus.ready();
+    const qsizetype blank = ready.indexOf(u' ');
+    m_daemon = ready.left(blank).toLongLong();
+    m_busAddress = ready.mid(blank + 1);
+    return m_daemon > 0;
 }
 
 bool SecretService::freeze()

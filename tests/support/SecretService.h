@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QProcess>
+#include "PrivateSessionBus.h"
+
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
@@ -45,7 +46,7 @@ public:
 
 private:
     QTemporaryDir m_dir;
-    QProcess m_session;
+    PrivateSessionBus m_bus;
     QString m_busAddress;
     qint64 m_daemon = 0; // gnome-keyring-daemon's process id
     QString m_error;
