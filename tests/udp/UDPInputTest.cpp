@@ -294,7 +294,8 @@ TEST(UDPInput, ATimerDueDuringABacklogRunsBeforeTheBacklogIsThrough)
     qsizetype deliveredAtTick = -1;
     QObject::connect(&tick, &QTimer::timeout, [&] { deliveredAtTick = receiver.deliveries.size(); });
     tick.start(1ms);
-    QThread::msleep(5); // the timer is due before the event loop sees the backlog
+    while (tick.remainingTime() > 0) // the timer is due before the event loop sees the backlog
+        QThread::yieldCurrentThread();
     ASSERT_TRUE(waitUntil([&] { return receiver.deliveries.size() == kCount; }));
     EXPECT_GE(deliveredAtTick, 0) << "the timer never ran";
     EXPECT_LE(deliveredAtTick, UDPInput::kSliceDatagrams) << "the timer waited behind more than one slice";
