@@ -15,7 +15,9 @@ using quorvel::ToolCommand;
 const QList<ToolCommand> &commands()
 {
     using namespace quorvel;
-    static const QList<ToolCommand> all = runCommands() + radioCommands() + benchCommands() + udpCommands() + feedCommands()
+    static const QList<ToolCommand> all = runCommands() + radioCommands() + benchCommands()
+                                        + QList{listenCommand(), replayCommand(), benchWsjtxUdpCommand()}
+                                        + feedCommands()
                                         + dxccCommands() + wavelogCommands();
     return all;
 }
