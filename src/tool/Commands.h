@@ -18,11 +18,14 @@ std::optional<QString> ownCallOption(const QCommandLineParser &parser);
 QList<ToolCommand> runCommands();     // run: the application core without windows
 QList<ToolCommand> radioCommands();   // decode, text, locator, band
 QList<ToolCommand> feedCommands();    // spots, bench spots
-QList<ToolCommand> dxccCommands();    // cty, adif, bench adif, bench cty
 QList<ToolCommand> wavelogCommands(); // wavelog
 QList<ToolCommand> benchCommands();   // bench wsjtx-parse
 ToolCommand listenCommand();
 ToolCommand replayCommand();
 ToolCommand benchWsjtxUdpCommand();
+ToolCommand ctyCommand();
+ToolCommand adifCommand();
+ToolCommand benchAdifCommand();
+ToolCommand benchCtyCommand();
 
 } // namespace quorvel

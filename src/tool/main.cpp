@@ -18,7 +18,8 @@ const QList<ToolCommand> &commands()
     static const QList<ToolCommand> all = runCommands() + radioCommands() + benchCommands()
                                         + QList{listenCommand(), replayCommand(), benchWsjtxUdpCommand()}
                                         + feedCommands()
-                                        + dxccCommands() + wavelogCommands();
+                                        + QList{ctyCommand(), adifCommand(), benchAdifCommand(), benchCtyCommand()}
+                                        + wavelogCommands();
     return all;
 }
 
