@@ -13,7 +13,7 @@
 #include "LoadedCore.h"
 #include "StallProbe.h"
 #include "WidgetsBenchMain.h"
-#include "dxcc/MemoryKeyStore.h"
+#include "support/MemoryKeyStore.h"
 #include "support/DatagramBuilder.h"
 #include "support/LoopbackSocket.h"
 #include "support/TestCertificates.h"

@@ -4,7 +4,7 @@
 #include "DXEntity.h"
 #include "TextSet.h"
 #include "web/WebTransport.h"
-#include "wsjtx/ParseError.h"
+#include "radio/ParseError.h"
 
 #include <QByteArrayView>
 #include <QHash>

@@ -1,4 +1,4 @@
-#include "MemoryKeyStore.h"
+#include "support/MemoryKeyStore.h"
 #include "WavelogFixture.h"
 #include "dxcc/WavelogTexts.h"
 #include "support/EventLoop.h"
