@@ -223,6 +223,7 @@ TEST_F(LivePageInBrowser, ShowsTheSessionLiveWithTheWindowsColoursAndMarks)
     s_browser->run({{"cmd", "resize"}, {"width", 390}, {"height", 844}});
     page = s_browser->read();
     EXPECT_LE(page["scrollWidth"].toInt(), page["clientWidth"].toInt());
+    EXPECT_TRUE(page["tableFits"].toBool()) << "the table itself needs no sideways scrolling either";
     EXPECT_EQ(page["headers"].toArray().size(), 5) << QJsonDocument(page["headers"].toArray()).toJson().constData();
     screenshot("live-view-phone-en");
 }

@@ -39,6 +39,7 @@ function readPage() {
     connection: note.hidden ? '' : note.textContent,
     scrollWidth: document.documentElement.scrollWidth,
     clientWidth: document.documentElement.clientWidth,
+    tableFits: document.getElementById('scroller').scrollWidth <= document.getElementById('scroller').clientWidth,
     marker: window.quorvelTestMarker || null,
   };
 }
