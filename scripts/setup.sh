@@ -18,7 +18,7 @@ packages=(
   # time-zone rules for the calendar-day tests
   tzdata
   # the live view's web server, and its page's tests in a headless browser
-  qt6-httpserver-dev chromium
+  qt6-httpserver-dev libqrencode-dev chromium
   # the fuzz targets: clang with its libFuzzer and sanitizer runtimes
   clang libclang-rt-dev
   # the Debian package and its checks: CPack's dpkg-shlibdeps and file, gzip for the manual

@@ -111,6 +111,12 @@ QByteArray textSnapshot(const App &app, const OutputTerminal &terminal)
 
 int runRun(const QCommandLineParser &parser)
 {
+    std::optional<LiveAccess::Endpoint> web;
+    if (parser.isSet("web")) {
+        web = LiveAccess::parseEndpoint(parser.value("web"));
+        if (!web)
+            return usageError("run", QStringLiteral("--web: \"%1\" is not ADDRESS:PORT with an IP address").arg(parser.value("web")));
+    }
 
     const QString preferencesFile = preferencesFileOption(parser);
     const auto lock = lockPreferencesFile(preferencesFile);
@@ -169,12 +175,6 @@ int runRun(const QCommandLineParser &parser)
     app.setControls(controls);
     if (parser.isSet("locator"))
         app.setOwnLocatorText(parser.value("locator"));
-    std::optional<LiveAccess::Endpoint> web;
-    if (parser.isSet("web")) {
-        web = LiveAccess::parseEndpoint(parser.value("web"));
-        if (!web)
-            return usageError("run", QStringLiteral("--web: \"%1\" is not ADDRESS:PORT with an IP address").arg(parser.value("web")));
-    }
 
     app.launch();
     app.start();

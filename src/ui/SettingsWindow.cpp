@@ -1,5 +1,6 @@
 #include "SettingsWindow.h"
 
+#include "LiveViewSettings.h"
 #include "Rows.h"
 #include "Theme.h"
 #include "app/App.h"
@@ -47,7 +48,7 @@ SettingsWindow::SettingsWindow(App &app, Preferences &preferences, QWidget *pare
       m_app(app), m_preferences(preferences)
 {
     setWindowTitle(QStringLiteral("Einstellungen"));
-    setFixedSize(770, 880);
+    setFixedSize(770, 1010);
     chooseFolder = [this] {
         return QFileDialog::getExistingDirectory(
             this, dxText(QStringLiteral("Ordner für das UDP-Protokoll wählen"), QStringLiteral("Choose the UDP log folder")),
@@ -68,6 +69,8 @@ SettingsWindow::SettingsWindow(App &app, Preferences &preferences, QWidget *pare
     buildForwardingRows(stack);
     buildSwitches(stack);
     buildLogRows(stack);
+    m_liveView = new LiveViewSettings(m_app.liveView(), m_content);
+    stack->addWidget(m_liveView);
     buildButtons(stack);
     stack->addStretch(1);
 

@@ -228,17 +228,40 @@ TEST_F(LivePageInBrowser, ShowsTheSessionLiveWithTheWindowsColoursAndMarks)
     screenshot("live-view-phone-en");
 }
 
-TEST_F(LivePageInBrowser, SpeaksGermanAndSaysWhenTheConnectionDropsAndReturns)
+TEST_F(LivePageInBrowser, FortyFiveStationsInGermanFitBothWidthsAndTheConnectionNoteComesAndGoes)
 {
     const QString url = startTool("de", "127.0.0.1:0");
     ASSERT_FALSE(url.isEmpty());
-    s_browser->run({{"cmd", "open"}, {"url", url}, {"width", 390}, {"height", 844}});
-    ASSERT_TRUE(s_browser->waitFor("Wartet auf UDP-Daten"));
+    ASSERT_TRUE(waitForJsonLine(m_tool, [](const QJsonObject &l) { return l["net"] == "PSK Reporter: live verbunden"; })
+                    .contains("net"));
+    ASSERT_TRUE(m_wsjtx.sendTo(statusDatagram(14074000, "FT8"), "127.0.0.1", m_port));
+    // An evening on 20 m: callers, QSO endings and stations calling us, from every continent.
+    const QStringList prefixes{"K", "W", "JA", "VK", "PY", "ZS", "OH", "EA", "G", "UA"};
+    const QStringList messages{"CQ %1 FN42", "DL1ABC %1 JO62", "DJ2XY %1 RR73", "CQ POTA %1 FN20", "OE3ABC %1 -12"};
+    for (int i = 0; i < 45; ++i) {
+        const QString call = prefixes[i % prefixes.size()] + QString::number(i % 9 + 1) + QChar(u'A' + i % 26)
+                           + QChar(u'A' + (i / 3) % 26) + QChar(u'Q' + i % 8);
+        decode(messages[i % messages.size()].arg(call), -20 + i % 25);
+        report(call, "FN42AB", -22 + (i * 7) % 30);
+    }
+    ASSERT_FALSE(waitForJsonLine(m_tool, [](const QJsonObject &l) { return l["rows"].toArray().size() == 45; }).isEmpty());
+
+    s_browser->run({{"cmd", "open"}, {"url", url}, {"width", 1440}, {"height", 1200}});
+    ASSERT_TRUE(s_browser->waitFor("45 Übereinstimmungen"));
     QJsonObject page = s_browser->read();
     EXPECT_EQ(page["lang"], "de");
     EXPECT_EQ(page["title"], "Quorvel – Live-Ansicht");
     EXPECT_TRUE(page["headers"].toArray().contains("Du empfängst ihn"));
+    EXPECT_EQ(page["rows"].toArray().size(), 45);
     EXPECT_EQ(page["connection"], "");
+    EXPECT_LE(page["scrollWidth"].toInt(), page["clientWidth"].toInt());
+    screenshot("live-view-desktop-de");
+
+    s_browser->run({{"cmd", "resize"}, {"width", 390}, {"height", 844}});
+    page = s_browser->read();
+    EXPECT_LE(page["scrollWidth"].toInt(), page["clientWidth"].toInt());
+    EXPECT_TRUE(page["tableFits"].toBool());
+    screenshot("live-view-phone-de");
 
     ASSERT_EQ(interrupt(m_tool), 0);
     ASSERT_TRUE(s_browser->waitFor("Verbindung zu Quorvel unterbrochen"));
