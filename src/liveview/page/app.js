@@ -41,6 +41,15 @@
         mark.setAttribute('aria-label', texts[row.activity]);
         td.append(mark);
       }
+    } else if (column === 'you' || column === 'them') {
+      // "−12 dB · 5 s ago": a narrow screen breaks the line at the dot, not inside a part.
+      (row[column] || '').split(' · ').forEach((part, index) => {
+        if (index > 0) td.append(' · ');
+        const span = document.createElement('span');
+        span.className = 'part';
+        span.textContent = part;
+        td.append(span);
+      });
     } else {
       td.textContent = row[column] || '';
       if (column === 'continent' && row.entity) td.title = row.entity;
