@@ -57,6 +57,25 @@ LiveView &servingLiveView()
     return liveView;
 }
 
+// The parts of a tick: the rows' texts, and their serialisation.
+void snapshotOfTheTable(benchmark::State &state)
+{
+    servingLiveView();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(liveSnapshot(core().app()));
+    state.counters["rows"] = double(core().app().rows().size());
+}
+BENCHMARK(snapshotOfTheTable)->Unit(benchmark::kMicrosecond);
+
+void serialisation(benchmark::State &state)
+{
+    servingLiveView();
+    const LiveSnapshot snapshot = liveSnapshot(core().app());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(liveSnapshotJson(snapshot));
+}
+BENCHMARK(serialisation)->Unit(benchmark::kMicrosecond);
+
 // One tick with 16 pages: the snapshot, its serialisation once, the writes; the pages read
 // between ticks (outside the timing), as they do in the second between two ticks.
 void tickFor16Pages(benchmark::State &state)

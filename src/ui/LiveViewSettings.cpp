@@ -66,11 +66,15 @@ LiveViewSettings::LiveViewSettings(LiveView &liveView, QWidget *parent) : QWidge
     m_url = new QLabel(this);
     m_url->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     m_url->setWordWrap(true);
-    m_url->setMaximumWidth(kTextWidth);
+    // Fixed widths: a wrapped label in this nested layout gets the height of that width.
+    m_url->setFixedWidth(kTextWidth);
     stack->addWidget(m_url);
     m_status = Rows::note(QString(), this, kTextWidth);
+    m_status->setFixedWidth(kTextWidth);
     stack->addWidget(m_status);
-    stack->addWidget(Rows::note(kNote.de, this, kTextWidth));
+    QLabel *note = Rows::note(kNote.de, this, kTextWidth);
+    note->setFixedWidth(kTextWidth);
+    stack->addWidget(note);
     stack->addStretch(1);
 
     m_qrCode = new QLabel(this);

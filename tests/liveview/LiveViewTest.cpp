@@ -63,6 +63,18 @@ TEST(LiveSnapshotJson, CarriesTheRowsTheNumbersToSortByAndThePagesTexts)
     EXPECT_EQ(german["texts"]["margin"], "Reserve");
 
     EXPECT_EQ(liveEvent("{}"), "data: {}\n\n");
+
+    // Texts that JSON must escape arrive intact, and an event stays one line.
+    LiveSnapshot awkward = snapshotWithOneRow(true);
+    awkward.rows[0].entity = QStringLiteral("St. \"Quoted\" \\ Island\nnext\tline \u0001 Ü 🌲");
+    awkward.reception = QStringLiteral("line\r\nbreak");
+    const QByteArray escaped = liveSnapshotJson(awkward);
+    EXPECT_FALSE(escaped.contains('\n'));
+    QJsonParseError error;
+    const QJsonObject parsed = QJsonDocument::fromJson(escaped, &error).object();
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << escaped.constData();
+    EXPECT_EQ(parsed["rows"].toArray().at(0)["entity"].toString(), awkward.rows[0].entity);
+    EXPECT_EQ(parsed["status"]["reception"].toString(), awkward.reception);
 }
 
 class LiveViewService : public ::testing::Test {
