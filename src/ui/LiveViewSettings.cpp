@@ -72,9 +72,9 @@ LiveViewSettings::LiveViewSettings(LiveView &liveView, QWidget *parent) : QWidge
     m_status = Rows::note(QString(), this, kTextWidth);
     m_status->setFixedWidth(kTextWidth);
     stack->addWidget(m_status);
-    QLabel *note = Rows::note(kNote.de, this, kTextWidth);
-    note->setFixedWidth(kTextWidth);
-    stack->addWidget(note);
+    m_note = Rows::note(kNote.de, this, kTextWidth);
+    m_note->setFixedWidth(kTextWidth);
+    stack->addWidget(m_note);
     stack->addStretch(1);
 
     m_qrCode = new QLabel(this);
@@ -133,6 +133,10 @@ void LiveViewSettings::showState()
     m_qrCode->setPixmap(forAnotherDevice ? QPixmap::fromImage(qrCodeImage(url, kModulePixels)) : QPixmap());
     m_qrCode->setVisible(forAnotherDevice);
     m_qrCode->setToolTip(forAnotherDevice ? url : QString());
+    // The section sits in a top-aligned stack that asks for its size hint, not for the height
+    // of its wrapped lines at their width.
+    for (QLabel *label : {m_url, m_status, m_note})
+        label->setMinimumHeight(label->text().isEmpty() ? 0 : label->heightForWidth(kTextWidth));
 }
 
 } // namespace quorvel

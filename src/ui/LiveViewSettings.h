@@ -40,6 +40,7 @@ private:
     QLabel *m_url = nullptr;
     QLabel *m_qrCode = nullptr;
     QLabel *m_status = nullptr;
+    QLabel *m_note = nullptr;
 };
 
 } // namespace quorvel

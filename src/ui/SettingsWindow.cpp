@@ -48,7 +48,7 @@ SettingsWindow::SettingsWindow(App &app, Preferences &preferences, QWidget *pare
       m_app(app), m_preferences(preferences)
 {
     setWindowTitle(QStringLiteral("Einstellungen"));
-    setFixedSize(770, 1010);
+    setFixedSize(770, 880);
     chooseFolder = [this] {
         return QFileDialog::getExistingDirectory(
             this, dxText(QStringLiteral("Ordner für das UDP-Protokoll wählen"), QStringLiteral("Choose the UDP log folder")),
