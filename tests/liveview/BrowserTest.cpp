@@ -216,7 +216,7 @@ TEST_F(LivePageInBrowser, ShowsTheSessionLiveWithTheWindowsColoursAndMarks)
         order << row["call"].toString();
     EXPECT_EQ(order, (QStringList{"K2DEF", "K1ABC", "W1XYZ"}));
     s_browser->run({{"cmd", "click"}, {"selector", "th[data-column=them] button"}});
-    EXPECT_EQ(rowOf(s_browser->read(), "W1XYZ"), s_browser->read()["rows"].toArray().at(0).toObject());
+    EXPECT_EQ(s_browser->read()["rows"].toArray().at(0)["call"], "W1XYZ") << "the weakest report first";
     screenshot("live-view-desktop-en");
 
     // A phone: fewer columns, nothing wider than the screen.
