@@ -17,12 +17,25 @@ packages=(
   dbus gnome-keyring libsecret-tools
   # time-zone rules for the calendar-day tests
   tzdata
+  # the live view's web server, and its page's tests in a headless browser
+  qt6-httpserver-dev libqrencode-dev chromium
   # the fuzz targets: clang with its libFuzzer and sanitizer runtimes
   clang libclang-rt-dev
   # the Debian package and its checks: CPack's dpkg-shlibdeps and file, gzip for the manual
   # pages, the icon renderers, the validators and lintian
   dpkg-dev file gzip librsvg2-bin icnsutils desktop-file-utils appstream lintian
 )
+
+# The browser tests drive chromium with npm's puppeteer-core, pinned in the lock file beside
+# them; node and npm come from Debian unless some node is installed already.
+browser_tests="$(cd "$(dirname "$0")/.." && pwd)/tests/liveview/browser"
+install_browser_driver() {
+  if [ ! -d "$browser_tests/node_modules/puppeteer-core" ]; then
+    echo "setup: installing puppeteer-core for the browser tests"
+    npm ci --prefix "$browser_tests" --no-audit --no-fund --loglevel=error
+  fi
+}
+command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)
 
 missing=()
 for p in "${packages[@]}"; do
@@ -31,6 +44,7 @@ done
 
 if [ ${#missing[@]} -eq 0 ]; then
   echo "setup: all ${#packages[@]} packages present"
+  install_browser_driver
   exit 0
 fi
 
@@ -46,3 +60,4 @@ fi
 echo "setup: installing ${missing[*]}"
 "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
 "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+install_browser_driver

@@ -2,6 +2,7 @@
 
 #include "AppLogging.h"
 #include "AppTexts.h"
+#include "LiveTable.h"
 #include "common/Preferences.h"
 #include "feed/FeedState.h"
 #include "radio/CallSign.h"
@@ -37,6 +38,7 @@ App::App(Preferences &preferences, AppEnvironment environment, const Clock &cloc
              m_environment.dxccSources),
       m_wavelog(m_dxcc, preferences, m_transport, m_wavelogKeys, clock),
       m_dailyWorked(preferences, clock.now()),
+      m_liveView(preferences),
       m_controls(SettingsControls::fromPreferences(preferences)),
       m_local(AppTexts::waitingForReceptionData()),
       m_netStatus(feedStateText(FeedState::NotStarted)),
@@ -70,6 +72,10 @@ App::App(Preferences &preferences, AppEnvironment environment, const Clock &cloc
 
     m_tick.setInterval(std::chrono::seconds(1));
     connect(&m_tick, &QTimer::timeout, this, &App::refresh);
+    connect(this, &App::refreshed, this, [this] {
+        if (m_liveView.running())
+            m_liveView.publish(liveSnapshot(*this));
+    });
 }
 
 App::~App()
@@ -127,6 +133,7 @@ void App::terminate()
     m_mqtt.stop();
     m_tick.stop();
     m_wavelog.stop();
+    m_liveView.stop();
     m_udpLog.flush();
     m_preferences.flush();
 }

@@ -15,6 +15,7 @@
 #include "dxcc/WavelogSync.h"
 #include "feed/MQTT.h"
 #include "feed/SpotCounters.h"
+#include "liveview/LiveView.h"
 #include "BandReporters.h"
 #include "matching/BandReach.h"
 #include "matching/DailyWorkedLog.h"
@@ -174,6 +175,9 @@ public:
     // reception report within the report age), and the transport that fetches map tiles.
     std::optional<Maidenhead> stationLocatorOf(const Key &key) const;
     const WebTransport &transport() const { return m_transport; }
+    // The table in a browser: started by the desktop's setting or by quorvel-tool run --web; it
+    // takes a snapshot after every refresh while it runs.
+    LiveView &liveView() { return m_liveView; }
     // Who reported us at this moment on the query's band and mode, for the reach map: a view of
     // the remote reports computed on each call, with their entities and which are matches.
     Reach reach(const ReachQuery &query) const;
@@ -232,6 +236,7 @@ private:
     WavelogSync m_wavelog;
     DailyWorkedLog m_dailyWorked;
     ReceivedQSOProgress m_receivedQSOProgress;
+    LiveView m_liveView;
     QTimer m_tick;
 
     SettingsControls m_controls;

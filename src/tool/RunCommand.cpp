@@ -7,6 +7,7 @@
 #include "TerminalTable.h"
 #include "common/QuitOnSignal.h"
 #include "app/App.h"
+#include "liveview/LiveAccess.h"
 #include "feed/MQTT.h"
 #include "common/Preferences.h"
 #include "common/UIStrings.h"
@@ -110,6 +111,12 @@ QByteArray textSnapshot(const App &app, const OutputTerminal &terminal)
 
 int runRun(const QCommandLineParser &parser)
 {
+    std::optional<LiveAccess::Endpoint> web;
+    if (parser.isSet("web")) {
+        web = LiveAccess::parseEndpoint(parser.value("web"));
+        if (!web)
+            return usageError("run", QStringLiteral("--web: \"%1\" is not ADDRESS:PORT with an IP address").arg(parser.value("web")));
+    }
 
     const QString preferencesFile = preferencesFileOption(parser);
     const auto lock = lockPreferencesFile(preferencesFile);
@@ -176,6 +183,15 @@ int runRun(const QCommandLineParser &parser)
         app.terminate();
         return 1;
     }
+    if (web) {
+        if (!app.liveView().start(*web)) {
+            printError(app.liveView().status().shown());
+            app.terminate();
+            return 1;
+        }
+        // The address with its token, for the operator only: standard output may be shared.
+        printError(QStringLiteral("Live view: ") + app.liveView().url());
+    }
 
     // Ctrl-C ends the run in order from the first line on: whoever reads the first line may
     // send it at once.
@@ -228,8 +244,13 @@ QList<ToolCommand> runCommands()
                       {}, "the system's only", false, ValueKind::file},
                      {"preferences", "FILE", "The preferences file to use and lock.", {}, "the application's", false,
                       ValueKind::file},
+                     {"web", "ADDRESS:PORT",
+                      "Serve the live table to browsers at this address (port 0: a free one); the address to "
+                      "open, with its access token when the address is not loopback, is said on standard error.",
+                      {}, "no live view"},
                      {"json", {}, "One JSON object a second instead of the table."}},
-         .examples = {"run --call DL1ABC --locator JO62", "run --call DL1ABC --forward 2237 --json"},
+         .examples = {"run --call DL1ABC --locator JO62", "run --call DL1ABC --forward 2237 --json",
+                      "run --call DL1ABC --web 192.168.1.20:8238"},
          .run = runRun},
     };
 }

@@ -6,6 +6,7 @@
 #include "CallingHeaderView.h"
 #include "ColumnChooser.h"
 #include "Icons.h"
+#include "LiveViewSettings.h"
 #include "MainWindow.h"
 #include "MatchTableTexts.h"
 #include "MatchTableView.h"
@@ -192,6 +193,7 @@ void Desktop::registerTexts()
                 Bilingual{QStringLiteral("Benachrichtigung bei neuem Land"), QStringLiteral("Notify on a new country")});
     m_texts.add(m_settings->notifyNewBand(),
                 Bilingual{QStringLiteral("… auch bei neuem Band"), QStringLiteral("… also on a new band")});
+    m_settings->liveView()->registerTexts(m_texts);
     m_texts.add([this] { m_settings->setWindowTitle(UIStrings::text(kSettingsTitle)); });
     m_texts.add([this] { m_settingsAction->setText(UIStrings::text(kSettingsItem)); });
     m_texts.add([this] { m_main->setWindowTitle(UIStrings::text(kMainTitle)); });
@@ -205,6 +207,7 @@ void Desktop::launch(bool startNow)
     registerTexts();
     applySort();
     m_app.launch();
+    m_app.liveView().startFromSettings();
     applyLanguage();
     restoreGeometry();
     m_main->show();

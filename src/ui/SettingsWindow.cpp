@@ -1,5 +1,6 @@
 #include "SettingsWindow.h"
 
+#include "LiveViewSettings.h"
 #include "Rows.h"
 #include "Theme.h"
 #include "app/App.h"
@@ -68,6 +69,8 @@ SettingsWindow::SettingsWindow(App &app, Preferences &preferences, QWidget *pare
     buildForwardingRows(stack);
     buildSwitches(stack);
     buildLogRows(stack);
+    m_liveView = new LiveViewSettings(m_app.liveView(), m_content);
+    stack->addWidget(m_liveView);
     buildButtons(stack);
     stack->addStretch(1);
 

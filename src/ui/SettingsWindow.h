@@ -14,6 +14,7 @@ class QVBoxLayout;
 namespace quorvel {
 
 class App;
+class LiveViewSettings;
 class Preferences;
 
 // The settings window: the UDP port and reception mode, the reply switch, forwarding to
@@ -47,6 +48,7 @@ public:
     QPushButton *applyButton() const { return m_apply; }
     QPushButton *closeButton() const { return m_close; }
     QLabel *feedback() const { return m_feedback; }
+    LiveViewSettings *liveView() const { return m_liveView; }
 
     // Asks the operator for the receive log's folder; empty when cancelled. A modal folder
     // chooser unless replaced.
@@ -98,6 +100,7 @@ private:
     QPushButton *m_apply = nullptr;
     QPushButton *m_close = nullptr;
     QLabel *m_feedback = nullptr;
+    LiveViewSettings *m_liveView = nullptr;
 };
 
 } // namespace quorvel

@@ -27,7 +27,7 @@ struct CommandOptions {
 // Every command and the options an operator can give it.
 const QList<CommandOptions> kCommands{
     {"run", {"call", "port", "locator", "mode", "group", "interface", "forward", "feed-host", "feed-port", "ca",
-             "preferences", "json"}},
+             "preferences", "web", "json"}},
     {"listen", {"port", "mode", "group", "interface", "own", "log", "forward"}},
     {"decode", {"own", "log"}},
     {"text", {"own"}},
@@ -161,6 +161,7 @@ TEST(ToolHelp, AMistakeInTheCommandLineIsOneLineWithStatusTwo)
         {"one argument too many", {"locator", "JO62", "JO63", "JO64"}, "too many arguments"},
         {"an option without its value", {"run", "--call"}, "missing value"},
         {"a malformed value", {"listen", "--port", "2238", "--mode", "broadcast"}, "--mode is local"},
+        {"a live view at a name", {"run", "--call", "dl1abc", "--web", "localhost:8238"}, "--web: \"localhost:8238\" is not ADDRESS:PORT"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

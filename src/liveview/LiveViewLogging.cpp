@@ -1,0 +1,3 @@
+#include "LiveViewLogging.h"
+
+Q_LOGGING_CATEGORY(lcLiveView, "quorvel.liveview")
