@@ -14,7 +14,8 @@ class QVBoxLayout;
 namespace quorvel {
 
 class App;
-class Preferences;
+class MatchTable;
+class Reception;
 
 // The settings window: the UDP port and reception mode, the reply switch, forwarding to
 // GridTracker, the show-always switches, the receive log, the DXCC window, Apply and Close, and
@@ -23,7 +24,7 @@ class Preferences;
 class SettingsWindow final : public QWidget {
     Q_OBJECT
 public:
-    SettingsWindow(App &app, Preferences &preferences, QWidget *parent = nullptr);
+    SettingsWindow(App &app, Reception &reception, MatchTable &matches, QWidget *parent = nullptr);
 
     QWidget *content() const { return m_content; }
     QLineEdit *portField() const { return m_port; }
@@ -75,7 +76,8 @@ private:
     void showLogFolder();
 
     App &m_app;
-    Preferences &m_preferences;
+    Reception &m_reception;
+    MatchTable &m_matches;
     QWidget *m_content = nullptr;
     QLineEdit *m_port = nullptr;
     QComboBox *m_receiveMode = nullptr;

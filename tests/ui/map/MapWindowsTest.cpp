@@ -108,7 +108,7 @@ protected:
     void makeWindows()
     {
         windows.reset();
-        windows = std::make_unique<MapWindows>(*app, preferences, dir.path() + "/tiles", clock);
+        windows = std::make_unique<MapWindows>(*app, app->table(), preferences, dir.path() + "/tiles", clock);
     }
 
     void startAs(const QString &call, const QString &ownLocator)
@@ -127,7 +127,7 @@ protected:
 
     void send(const QByteArray &datagram)
     {
-        QSignalSpy read(app.get(), &App::datagramRead);
+        QSignalSpy read(&app->reception(), &Reception::datagramRead);
         ASSERT_TRUE(wsjtx.sendTo(datagram, "127.0.0.1", port));
         ASSERT_TRUE(waitUntil([&] { return read.count() > 0; })) << "datagram not read";
     }
@@ -141,11 +141,20 @@ protected:
     // A reception report of us by the station, with its locator.
     void reportedBy(const QString &call, const QString &locator, int ageSeconds)
     {
-        app->readSpot(spotPayload(QJsonObject{{"sc", app->activeCall()}, {"rc", call}, {"b", "20m"}, {"md", "FT8"},
+        app->feed().readSpot(spotPayload(QJsonObject{{"sc", app->activeCall()}, {"rc", call}, {"b", "20m"}, {"md", "FT8"},
                                   {"t_tx", secondsSinceEpoch(clock.now()) - ageSeconds}, {"rp", -7}, {"rl", locator}}));
     }
 
     static Key station(const QString &call) { return Key{call, "20m", "FT8"}; }
+
+    // What a row of the station carries: its entity, or else its CTY.DAT area.
+    StationDX entityOf(const QString &call)
+    {
+        StationDX dx{app->dxcc().resolve(call), std::nullopt};
+        if (!dx.dx)
+            dx.area = app->dxcc().provisionalArea(call);
+        return dx;
+    }
 
     QTemporaryDir dir;
     // Noon in Europe, so the maps of European stations are in daylight.
@@ -163,7 +172,7 @@ TEST_F(MapWindowsTest, PathMapUsesTheStationLocatorOfTheMomentAndTitlesThePath)
 {
     makeApp();
     startAs("DL1ABC", "JN58");
-    app->changeReportAge(0); // one minute
+    app->table().setReportAge(std::chrono::minutes(1)); // one minute
     hear("CQ DL2XYZ JN58");
     hear("CQ YU1AA JN58");
     hear("CQ DL3OLD JN58");
@@ -342,12 +351,12 @@ TEST_F(MapWindowsTest, AreaMapShowsTheEntityCentreOrNothing)
     environment.dxccSources.bundledCty = ctyFile;
     makeApp(environment);
 
-    windows->openAreaMap(station("OE1XYZ"));
+    windows->openAreaMap(entityOf("OE1XYZ"));
     EXPECT_EQ(windows->areaMapWindow(), nullptr) << "the prefix has no area centre";
-    windows->openAreaMap(station("XX9XYZ"));
+    windows->openAreaMap(entityOf("XX9XYZ"));
     EXPECT_EQ(windows->areaMapWindow(), nullptr) << "no entity, no area";
 
-    windows->openAreaMap(station("DL2XYZ"));
+    windows->openAreaMap(entityOf("DL2XYZ"));
     ASSERT_TRUE(windows->areaMapWindow());
     MapWindow *germany = windows->areaMapWindow();
     EXPECT_EQ(germany->windowTitle(), QStringLiteral("Fed. Rep. of Germany"));
@@ -358,7 +367,7 @@ TEST_F(MapWindowsTest, AreaMapShowsTheEntityCentreOrNothing)
     const double metres = germany->view().height() / germany->view().scale() / WebMercator::unitsPerMeter(51);
     EXPECT_NEAR(metres, 1000000, 1000);
 
-    windows->openAreaMap(station("OJ0X"));
+    windows->openAreaMap(entityOf("OJ0X"));
     ASSERT_TRUE(windows->areaMapWindow());
     EXPECT_EQ(windows->areaMapWindow()->windowTitle(), QStringLiteral("Market Reef"));
     EXPECT_NEAR(windows->areaMapWindow()->view().markers()[0].position.latitude, 60.301008, 1e-9);
@@ -380,7 +389,7 @@ TEST_F(MapWindowsTest, OneWindowOfEachKindKeptWhenClosed)
     ASSERT_TRUE(windows->pathWindow());
     EXPECT_TRUE(windows->pathWindow()->windowTitle().contains(QStringLiteral("DL2XYZ")));
 
-    windows->openAreaMap(station("K1ABC"));
+    windows->openAreaMap(entityOf("K1ABC"));
     ASSERT_TRUE(windows->areaMapWindow());
     EXPECT_TRUE(windows->pathWindow()->isVisible());
     EXPECT_TRUE(windows->areaMapWindow()->isVisible()) << "a path map and an area map side by side";
@@ -415,7 +424,7 @@ TEST_F(MapWindowsTest, TilesAreDrawnCachedAndNeverAwaited)
     environment.extraAuthorities = {certificates.caFile()};
     makeApp(environment);
 
-    windows->openAreaMap(station("DL2XYZ"));
+    windows->openAreaMap(entityOf("DL2XYZ"));
     ASSERT_TRUE(windows->areaMapWindow());
     MapView *view = &windows->areaMapWindow()->view();
     render(*view);
@@ -448,7 +457,7 @@ TEST_F(MapWindowsTest, TilesAreDrawnCachedAndNeverAwaited)
 
     // A second opening, by a fresh owner as after a restart: everything comes from the disk.
     makeWindows();
-    windows->openAreaMap(station("DL2XYZ"));
+    windows->openAreaMap(entityOf("DL2XYZ"));
     view = &windows->areaMapWindow()->view();
     ASSERT_TRUE(waitUntil(covered));
     runEventLoop(200ms);
@@ -468,7 +477,7 @@ TEST_F(MapWindowsTest, WithoutTheTileServerTheOutlineShowsAtOnce)
     environment.extraAuthorities = {certificates.caFile()};
     makeApp(environment);
 
-    windows->openAreaMap(station("DL2XYZ"));
+    windows->openAreaMap(entityOf("DL2XYZ"));
     ASSERT_TRUE(windows->areaMapWindow());
     EXPECT_TRUE(windows->areaMapWindow()->isVisible()) << "open before any answer";
     MapView &view = windows->areaMapWindow()->view();
@@ -497,7 +506,7 @@ TEST_F(MapWindowsTest, OnlyAnHttpsTileAddressIsUsedAndARefusedOneSaysSo)
     for (const bool english : {true, false}) {
         SCOPED_TRACE(english ? "English" : "German");
         UIStrings::setEnglish(english);
-        windows->openAreaMap(station("DL2XYZ"));
+        windows->openAreaMap(entityOf("DL2XYZ"));
         ASSERT_TRUE(windows->areaMapWindow());
         const QLabel *notice = windows->areaMapWindow()->notice();
         ASSERT_TRUE(notice) << "the refusal is said, not silent";
@@ -514,7 +523,7 @@ TEST_F(MapWindowsTest, OnlyAnHttpsTileAddressIsUsedAndARefusedOneSaysSo)
     // An https address and an empty one (tiles off by choice) say nothing.
     for (const QString &url : {QStringLiteral("https://127.0.0.1:1/{z}/{x}/{y}.png"), QString()}) {
         preferences.setText("mapTileURL", url);
-        windows->openAreaMap(station("DL2XYZ"));
+        windows->openAreaMap(entityOf("DL2XYZ"));
         EXPECT_FALSE(windows->areaMapWindow()->notice()) << url.toStdString();
     }
 }
