@@ -225,7 +225,7 @@ void MatchTable::refresh()
     for (const Key &key : std::as_const(m_keys)) {
         StationDXCache::BandDX &band = m_dx.band(key);
         dx.append({band, m_dx.station(key.call)});
-        if (alerts && band.needed >= 1 && !band.alerted) {
+        if (alerts && band.needed != Needed::none && !band.alerted) {
             const qsizetype known = m_dxAlerts.size();
             m_dxAlerts.insert(DXAlert{key.call, key.band, dx.back().second->entityID(), band.needed});
             newAlert = newAlert || m_dxAlerts.size() > known;
@@ -319,7 +319,7 @@ MatchRow MatchTable::makeRow(const Key &key, Timestamp now, const StationDXCache
     row.locator = stationLocator(local, remote);
     if (m_ownLocator && row.locator)
         row.distanceKm = m_ownLocator->path(*row.locator).km;
-    row.newLocator = row.needed == 0 && row.locator && !m_dxcc.confirmedLocators().contains(row.locator->square());
+    row.newLocator = row.needed == Needed::none && row.locator && !m_dxcc.confirmedLocators().contains(row.locator->square());
 
     // Most rows have no activator mark and no logged QSO: skip the look-ups then.
     const QHash<Key, Timestamp> &potaHeard = store.potaHeard();
@@ -353,7 +353,7 @@ void MatchTable::dxccChanged()
     m_notices.markNotified(m_rows, m_clock.now());
     for (const Key &key : std::as_const(m_keys)) {
         StationDXCache::BandDX &band = m_dx.band(key);
-        if (band.needed >= 1) {
+        if (band.needed != Needed::none) {
             m_dxAlerts.insert(DXAlert{key.call, key.band, m_dx.station(key.call)->entityID(), band.needed});
             band.alerted = true;
         }

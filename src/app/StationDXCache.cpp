@@ -31,7 +31,8 @@ StationDXCache::BandDX &StationDXCache::band(const Key &key) const
     if (cached == m_byBand.end()) {
         if (m_byBand.size() >= kCacheLimit)
             m_byBand.clear();
-        cached = m_byBand.insert(key, BandDX{m_dxcc.needed(key.call, key.band), m_dxcc.workedOnBand(key.call, key.band)});
+        cached = m_byBand.insert(key, BandDX{neededFromLevel(m_dxcc.needed(key.call, key.band)),
+                                                m_dxcc.workedOnBand(key.call, key.band)});
     }
     return *cached;
 }

@@ -2,6 +2,7 @@
 
 #include "StationDX.h"
 #include "matching/Key.h"
+#include "matching/Needed.h"
 
 #include <QHash>
 #include <QSet>
@@ -22,7 +23,7 @@ public:
 
     // What a station on a band means for the DXCC goals, and whether its alert sounded.
     struct BandDX {
-        int needed = 0; // 0, 1 new band, 2 new country
+        Needed needed = Needed::none;
         bool worked = false;
         bool alerted = false; // its alert is in the table's alert set already
     };

@@ -8,7 +8,7 @@
 namespace quorvel {
 
 // The order of the match table. The raw text is the sort key of the table's sortable
-// columns and what the preferences keep under "sortColumn".
+// columns and what the preferences keep.
 enum class MatchSort {
     recent, // newest local decode first; no column, the order without a sort descriptor
     you,    // by the SNR of our decode ("you hear them")

@@ -49,7 +49,7 @@ JsonValue rowJson(const MatchRow &row)
         .add("distance", row.distanceKm ? JsonValue(qint64(std::llround(*row.distanceKm))) : JsonValue())
         .add("continent", MatchRowTexts::continent(row))
         .add("entity", MatchRowTexts::entityName(row))
-        .add("needed", row.needed)
+        .add("needed", rawValue(row.needed))
         .value();
 }
 
@@ -100,7 +100,7 @@ QByteArray textSnapshot(const App &app, const OutputTerminal &terminal)
             rows.append({{row.key.call, row.key.band, row.key.mode, MatchRowTexts::state(row), MatchRowTexts::you(row),
                           MatchRowTexts::them(row),
                           row.distanceKm ? QString::number(std::llround(*row.distanceKm)) : QString(),
-                          MatchRowTexts::continent(row), row.needed ? QString::number(row.needed) : QString(),
+                          MatchRowTexts::continent(row), row.needed != Needed::none ? QString::number(rawValue(row.needed)) : QString(),
                           MatchRowTexts::entityName(row).value_or(QString())},
                          rowColour(row.style)});
         }

@@ -40,7 +40,6 @@ namespace {
 
 const QString kGeometryKey = QStringLiteral("mainWindowGeometry");
 const QString kDetailSplitterKey = QStringLiteral("detailPaneSplitter");
-const QString kLanguageKey = QStringLiteral("interfaceLanguage");
 const QString kMainTitle = QStringLiteral("Quorvel – direkt aus deinem Empfang");
 const QString kSettingsTitle = QStringLiteral("Einstellungen");
 const QString kSettingsItem = QStringLiteral("Einstellungen …");
@@ -277,8 +276,7 @@ void Desktop::applyLanguage()
 void Desktop::changeLanguage(int index)
 {
     const bool english = index == 1;
-    UIStrings::setEnglish(english);
-    m_preferences.setText(kLanguageKey, english ? QStringLiteral("en") : QStringLiteral("de"));
+    UIStrings::chooseEnglish(m_preferences, english);
     applyLanguage();
 }
 

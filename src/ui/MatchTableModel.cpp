@@ -91,9 +91,9 @@ QVariant MatchTableModel::data(const QModelIndex &index, int role) const
     case BadgeColorRole:
         if (column != MatchColumn::call)
             return QVariant();
-        if (row.needed == 2)
+        if (row.needed == Needed::newCountry)
             return Theme::kSystemRed;
-        if (row.needed == 1)
+        if (row.needed == Needed::newBand)
             return Theme::kSystemOrange;
         if (row.newLocator)
             return Theme::kLocator;
@@ -154,9 +154,9 @@ QVariant MatchTableModel::toolTip(const MatchRow &row, MatchColumn column) const
 {
     switch (column) {
     case MatchColumn::call:
-        if (row.needed == 2)
+        if (row.needed == Needed::newCountry)
             return MatchTableTexts::newEntity();
-        if (row.needed == 1)
+        if (row.needed == Needed::newBand)
             return MatchTableTexts::newBand();
         if (row.newLocator && row.locator)
             return MatchTableTexts::newLocator(row.locator->square());

@@ -175,7 +175,7 @@ TEST_F(AppTableTest, SoundsOncePerNewDXCCAlert)
     const qint64 japan = h.app().dxcc().resolve(u"JA1ABC")->entity.id;
     h.app().dxcc().set(japan, u"40m", true);
     EXPECT_EQ(sound.count(), 1) << "a change of the DXCC data never sounds for listed stations";
-    EXPECT_EQ(h.app().table().rows().first().needed, 1);
+    EXPECT_EQ(h.app().table().rows().first().needed, Needed::newBand);
 
     h.preferences().setBoolean("dxSound", false);
     send(h.decode("DL1ABC VK2ABC -05"));
@@ -265,7 +265,7 @@ TEST_F(AppTableTest, RowsCarryWhatTheViewsShow)
     ASSERT_TRUE(row.distanceKm);
     EXPECT_DOUBLE_EQ(*row.distanceKm, Maidenhead::parse(u"JO62QM")->path(*row.locator).km);
     EXPECT_EQ(MatchRowTexts::distance(row, QLocale::c()), QLocale::c().toString(qint64(std::llround(*row.distanceKm))) + " km");
-    EXPECT_EQ(row.needed, 2);
+    EXPECT_EQ(row.needed, Needed::newCountry);
     UIStrings::setEnglish(false);
     EXPECT_EQ(MatchRowTexts::you(row), u"-14 dB · vor 3 s");
     UIStrings::setEnglish(true);
