@@ -27,7 +27,7 @@ def hex_fixture(path):
     return bytes.fromhex(text)
 
 
-datagrams = [hex_fixture(p) for p in sorted((root / "tests/support/fixtures").rglob("*.hex"))]
+datagrams = [hex_fixture(p) for p in sorted((root / "support/fixtures").rglob("*.hex"))]
 write("fuzz_datagram", datagrams)
 
 messages = [

@@ -7,7 +7,7 @@
 #   fuzz/run.sh campaign [folder [target…]]
 #                                        each target (default: all) for 10 million runs or 30
 #                                        minutes (CAMPAIGN_SECONDS); logs, grown corpora and
-#                                        findings under folder (default /work/fuzzruns), one
+#                                        findings under folder (default build-fuzz/runs), one
 #                                        <target>.log each. Run two campaigns with disjoint
 #                                        targets side by side to use two cores.
 # A finding is written as <folder>/artifacts/<target>/crash-… (or leak-, timeout-, oom-); run
@@ -43,7 +43,7 @@ smoke)
     done
     ;;
 campaign)
-    out="${2:-/work/fuzzruns}"
+    out="${2:-build-fuzz/runs}"
     seconds="${CAMPAIGN_SECONDS:-1800}"
     mkdir -p "$out"
     [ $# -gt 2 ] && targets=("${@:3}")

@@ -2,6 +2,7 @@
 
 #include "AtomicFile.h"
 #include "PreferencesDocument.h"
+#include "PreferencesWriter.h"
 
 #include <QAbstractEventDispatcher>
 #include <QDateTime>
@@ -13,8 +14,6 @@
 
 #include <chrono>
 #include <cmath>
-#include <condition_variable>
-#include <mutex>
 #include <thread>
 
 namespace quorvel {
@@ -40,89 +39,12 @@ bool isKind(const QVariant &v, QMetaType::Type type)
     return v.typeId() == type;
 }
 
-// The whole document, atomically; the reason when it could not be written.
-QString writeDocument(const QString &path, const QVariantMap &values)
-{
-    return writeFileAtomically(path, encodePreferences(values));
-}
-
 QString displayPath(const QString &path)
 {
     return QDir::toNativeSeparators(path);
 }
 
 } // namespace
-
-// The thread that writes the file. The main thread hands it a snapshot of the values (implicitly
-// shared, so handing one over costs a reference count); the writer encodes and writes the newest
-// snapshot, and one handed over while it writes replaces any older one still waiting.
-struct Preferences::Writer final {
-    const QString file;
-    std::function<void(quint64 generation, const QString &error)> report; // called on the writer thread
-
-    std::mutex mutex;
-    std::condition_variable wake; // a snapshot waits, or the writer stops
-    std::condition_variable idle; // a write ended
-    std::optional<QVariantMap> pending;
-    quint64 pendingGeneration = 0;
-    quint64 writtenGeneration = 0; // the newest change on disk
-    bool busy = false;
-    bool stop = false;
-    std::thread thread;
-
-    Writer(QString path, std::function<void(quint64, const QString &)> reporter)
-        : file(std::move(path)), report(std::move(reporter)), thread([this] { run(); })
-    {
-    }
-
-    ~Writer()
-    {
-        {
-            const std::lock_guard lock(mutex);
-            stop = true;
-        }
-        wake.notify_all();
-        thread.join();
-    }
-
-    void hand(QVariantMap snapshot, quint64 generation)
-    {
-        bool wasEmpty = false;
-        {
-            const std::lock_guard lock(mutex);
-            wasEmpty = !pending;
-            pending = std::move(snapshot);
-            pendingGeneration = generation;
-        }
-        if (wasEmpty)
-            wake.notify_one();
-    }
-
-    void run()
-    {
-        std::unique_lock lock(mutex);
-        for (;;) {
-            wake.wait(lock, [this] { return pending || stop; });
-            if (stop)
-                return; // the owner's flush writes what is left
-            QVariantMap snapshot = std::move(*pending);
-            pending.reset();
-            const quint64 generation = pendingGeneration;
-            busy = true;
-            lock.unlock();
-            const QString error = writeDocument(file, snapshot);
-            snapshot = QVariantMap();
-            lock.lock();
-            busy = false;
-            if (error.isEmpty())
-                writtenGeneration = std::max(writtenGeneration, generation);
-            idle.notify_all();
-            lock.unlock();
-            report(generation, error);
-            lock.lock();
-        }
-    }
-};
 
 Preferences::Preferences(QString file) : m_file(std::move(file))
 {
@@ -369,7 +291,7 @@ void Preferences::changed()
 void Preferences::handToWriter()
 {
     if (!m_writer) {
-        m_writer = std::make_unique<Writer>(m_file, [this](quint64 generation, const QString &error) {
+        m_writer = std::make_unique<PreferencesWriter>(m_file, [this](quint64 generation, const QString &error) {
             QMetaObject::invokeMethod(&m_mainThread, [this, generation, error] { saveFinished(generation, error); },
                                       Qt::QueuedConnection);
         });
@@ -383,15 +305,11 @@ void Preferences::flush()
     if (!m_writable)
         return;
     quint64 written = m_flushedGeneration;
-    if (m_writer) {
-        std::unique_lock lock(m_writer->mutex);
-        m_writer->idle.wait(lock, [this] { return !m_writer->busy; });
-        m_writer->pending.reset();
-        written = std::max(written, m_writer->writtenGeneration);
-    }
+    if (m_writer)
+        written = std::max(written, m_writer->settle());
     if (written >= m_generation)
         return;
-    const QString error = writeDocument(m_file, m_values);
+    const QString error = PreferencesWriter::write(m_file, m_values);
     if (error.isEmpty())
         m_flushedGeneration = m_generation;
     saveFinished(m_generation, error);

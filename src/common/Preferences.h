@@ -16,6 +16,8 @@
 
 namespace quorvel {
 
+class PreferencesWriter;
+
 // The per-user store of every setting and all persisted state. Values are typed (boolean,
 // integer, real, text, date, array of texts, dictionary) and a read of another kind than the
 // one stored gives the "absent" answer of that read. Reads and writes are immediate in memory;
@@ -87,8 +89,6 @@ public:
     static Bilingual saveFailedText(const QString &reason);
 
 private:
-    struct Writer;
-
     void load();
     void put(const QString &key, QVariant value);
     void changed();
@@ -108,7 +108,7 @@ private:
     quint64 m_flushedGeneration = 0; // written by flush() on this thread
     QObject m_mainThread; // receives the writer's results
     QTimer m_saveTimer;   // gathers the changes of a short moment into one write
-    std::unique_ptr<Writer> m_writer;
+    std::unique_ptr<PreferencesWriter> m_writer;
 };
 
 } // namespace quorvel

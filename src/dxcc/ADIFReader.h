@@ -2,7 +2,7 @@
 
 #include "ADIFFields.h"
 #include "ADIFRecord.h"
-#include "wsjtx/ParseError.h"
+#include "radio/ParseError.h"
 
 #include <QByteArrayView>
 #include <QStringView>

@@ -2,6 +2,7 @@
 
 #include "CTYTable.h"
 #include "radio/Expected.h"
+#include "radio/GeoPoint.h"
 
 #include <QHashFunctions>
 #include <QString>
@@ -13,14 +14,6 @@
 #include <vector>
 
 namespace quorvel {
-
-// Degrees, latitude north positive, longitude east positive.
-struct GeoPoint final {
-    double latitude = 0;
-    double longitude = 0;
-
-    friend bool operator==(const GeoPoint &, const GeoPoint &) = default;
-};
 
 // The one failure of building a database: domain "CTY", code 1, "Invalid CTY.DAT".
 struct CTYError final {

@@ -4,6 +4,7 @@
 #include "DXCCLogging.h"
 #include "DXCCTexts.h"
 #include "common/AtomicFile.h"
+#include "common/BackgroundJob.h"
 #include "common/Clock.h"
 #include "common/Preferences.h"
 #include "radio/CallSign.h"
@@ -385,11 +386,16 @@ void DXCCStore::update(bool force, std::function<void(const QString &)> completi
     m_transport.get(*url, m_ctyDownload, kMaxCtyBytes, [self, completion](const HttpResponse &response) {
         if (!self)
             return;
-        self->finishUpdate(self->acceptDownload(response), completion);
+        // Parsing and storing a country file of megabytes would stop the windows for a moment.
+        runInBackground(
+            *self, [response, path = self->m_directory + u'/' + kCtyFile] { return acceptDownload(response, path); },
+            [store = self.data(), completion](std::optional<CTYDatabase> database) {
+                store->finishUpdate(std::move(database), completion);
+            });
     });
 }
 
-std::optional<CTYDatabase> DXCCStore::acceptDownload(const HttpResponse &response) const
+std::optional<CTYDatabase> DXCCStore::acceptDownload(const HttpResponse &response, const QString &path)
 {
     const auto reject = [](const QString &why) {
         qCWarning(lcDxcc) << "CTY.DAT download rejected:" << why;
@@ -411,7 +417,6 @@ std::optional<CTYDatabase> DXCCStore::acceptDownload(const HttpResponse &respons
         return reject(database.error().description);
 
     // Only a file that parsed replaces the stored one, and atomically.
-    const QString path = m_directory + u'/' + kCtyFile;
     if (const QString error = writeFileAtomically(path, body); !error.isEmpty())
         return reject(u"cannot write %1: %2"_s.arg(path, error));
     return std::move(*database);

@@ -4,7 +4,7 @@
 #include "DXEntity.h"
 #include "TextSet.h"
 #include "web/WebTransport.h"
-#include "wsjtx/ParseError.h"
+#include "radio/ParseError.h"
 
 #include <QByteArrayView>
 #include <QHash>
@@ -148,7 +148,8 @@ private:
     void indexConfirmed();
     // sameAsAbsent: the values are what a start reads when the key is missing, so a missing key stays so.
     void writeTexts(const QString &key, const QStringList &sorted, bool sameAsAbsent);
-    std::optional<CTYDatabase> acceptDownload(const HttpResponse &response) const;
+    // Checks, parses and stores (at path) a downloaded country file; runs on any thread.
+    static std::optional<CTYDatabase> acceptDownload(const HttpResponse &response, const QString &path);
     void finishUpdate(std::optional<CTYDatabase> database, const std::function<void(const QString &)> &completion);
 
     Preferences &m_preferences;

@@ -17,13 +17,15 @@ std::optional<QString> ownCallOption(const QCommandLineParser &parser);
 // the functions that run them.
 QList<ToolCommand> runCommands();     // run: the application core without windows
 QList<ToolCommand> radioCommands();   // decode, text, locator, band
-QList<ToolCommand> udpCommands();     // listen, replay, bench wsjtx-udp
 QList<ToolCommand> feedCommands();    // spots, bench spots
-QList<ToolCommand> dxccCommands();    // cty, adif, bench adif, bench cty
 QList<ToolCommand> wavelogCommands(); // wavelog
 QList<ToolCommand> benchCommands();   // bench wsjtx-parse
-
-// decode --log FILE: the datagrams of a receive-log file, each read at its reception time.
-int runDecodeLog(const QString &file, const std::optional<QString> &ownCall);
+ToolCommand listenCommand();
+ToolCommand replayCommand();
+ToolCommand benchWsjtxUdpCommand();
+ToolCommand ctyCommand();
+ToolCommand adifCommand();
+ToolCommand benchAdifCommand();
+ToolCommand benchCtyCommand();
 
 } // namespace quorvel

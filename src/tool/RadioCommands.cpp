@@ -3,6 +3,7 @@
 #include "DatagramJson.h"
 #include "Json.h"
 #include "Lines.h"
+#include "ReceiveLogFile.h"
 #include "radio/BandPlan.h"
 #include "radio/CallSign.h"
 #include "radio/Maidenhead.h"
@@ -35,6 +36,19 @@ void forEachInputLine(PerLine perLine)
     QFile input;
     if (input.open(stdin, QIODevice::ReadOnly))
         forEachLine(input, perLine);
+}
+
+// decode --log FILE: the datagrams of a receive-log file, each read at its reception time.
+int runDecodeLog(const QString &file, const std::optional<QString> &ownCall)
+{
+    const bool read = forEachLogRecord(file, [&](const UDPLogFormat::Record &record, int) {
+        printLine(describeDatagram(record.datagram, record.received, ownCall)
+                      .add("received", isoUtcMillis(record.received))
+                      .add("source", record.source)
+                      .add("summary", record.summary)
+                      .line());
+    });
+    return read ? 0 : 1;
 }
 
 int runDecode(const QCommandLineParser &parser)

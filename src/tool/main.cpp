@@ -15,8 +15,11 @@ using quorvel::ToolCommand;
 const QList<ToolCommand> &commands()
 {
     using namespace quorvel;
-    static const QList<ToolCommand> all = runCommands() + radioCommands() + benchCommands() + udpCommands() + feedCommands()
-                                        + dxccCommands() + wavelogCommands();
+    static const QList<ToolCommand> all = runCommands() + radioCommands() + benchCommands()
+                                        + QList{listenCommand(), replayCommand(), benchWsjtxUdpCommand()}
+                                        + feedCommands()
+                                        + QList{ctyCommand(), adifCommand(), benchAdifCommand(), benchCtyCommand()}
+                                        + wavelogCommands();
     return all;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Decode.h"
-#include "ParseError.h"
+#include "radio/ParseError.h"
 #include "radio/Time.h"
 
 #include <QByteArrayView>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ParseError.h"
+#include "radio/ParseError.h"
 
 #include <QByteArrayView>
 #include <QString>

@@ -3,7 +3,7 @@
 // itself is tested with the synchronizer).
 
 #include "AppHarness.h"
-#include "dxcc/MemoryKeyStore.h"
+#include "support/MemoryKeyStore.h"
 #include "dxcc/WavelogSync.h"
 #include "support/EventLoop.h"
 #include "ui/FlagImages.h"

@@ -1,5 +1,7 @@
 #include "AreaRegion.h"
 
+#include "dxcc/CTYDatabase.h"
+
 #include <QStringList>
 
 namespace quorvel {

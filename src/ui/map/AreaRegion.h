@@ -1,12 +1,14 @@
 #pragma once
 
-#include "dxcc/CTYDatabase.h"
+#include "radio/GeoPoint.h"
 
 #include <QString>
 
 #include <optional>
 
 namespace quorvel {
+
+class CTYDatabase;
 
 // The region an area map shows for a DXCC entity or CTY.DAT area: its centre and the side of
 // the square around it, in metres.

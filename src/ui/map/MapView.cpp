@@ -1,5 +1,6 @@
 #include "MapView.h"
 
+#include "MapLayers.h"
 #include "MapTexts.h"
 #include "MapTiles.h"
 #include "SunPosition.h"
@@ -12,8 +13,6 @@
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
 #include <QPainter>
-#include <QPainterPath>
-#include <QHash>
 #include <QToolTip>
 #include <QWheelEvent>
 
@@ -28,59 +27,12 @@ namespace {
 
 using WebMercator::kWorldSize;
 
-const QColor kSea(0xc6, 0xdc, 0xea);
-const QColor kLand(0xf2, 0xef, 0xe6);
-const QColor kCoast(0x8a, 0x9b, 0xa8);
-const QColor kBorder(0xa7, 0x9f, 0x94);
-const QColor kNight(0x10, 0x18, 0x40, 64);
-const QColor kMarker(0xe5, 0x3a, 0x2f);
-constexpr qreal kMarkerRadius = 7;
 constexpr double kMaxScale = 1.0; // pixels per projected unit: zoom level 20
 constexpr double kWheelStep = 1.25;
 constexpr double kKeyZoom = 1.5;
 constexpr qreal kKeyPan = 64; // pixels
-constexpr int kPixelsWithinPoint = 1; // outline points closer than this on screen are dropped
 constexpr auto kGraylineInterval = std::chrono::minutes(1);
 constexpr qreal kClickSlop = 4; // pixels a press may move and still be a click
-const QColor kDotEdge(0x20, 0x20, 0x20, 150);
-const QColor kRing(0x10, 0x10, 0x10);
-
-// Maps projected units of one copy of the world (shifted by offsetX) into widget pixels.
-struct Projection final {
-    double left;
-    double top;
-    double scale;
-
-    QPointF operator()(const QPointF &p, double offsetX) const
-    {
-        return {(p.x() + offsetX - left) * scale, (p.y() - top) * scale};
-    }
-
-    // The outline thinned to what the screen can show: at world scale most of its 80 000
-    // points fall onto the same pixels.
-    void into(QPolygonF &out, const QPolygonF &points, double offsetX) const
-    {
-        out.clear();
-        QPointF last;
-        for (qsizetype i = 0; i < points.size(); ++i) {
-            const QPointF p = (*this)(points[i], offsetX);
-            if (i == 0 || i + 1 == points.size() || std::abs(p.x() - last.x()) >= kPixelsWithinPoint
-                || std::abs(p.y() - last.y()) >= kPixelsWithinPoint) {
-                out.append(p);
-                last = p;
-            }
-        }
-    }
-};
-
-// The copies of the world that a range of x touches, as the x offsets of their origins.
-QList<double> worldCopies(double left, double right)
-{
-    QList<double> offsets;
-    for (double k = std::floor(left / kWorldSize); k * kWorldSize < right; ++k)
-        offsets.append(k * kWorldSize);
-    return offsets;
-}
 
 QRectF boundsOf(const QList<QPolygonF> &pieces)
 {
@@ -159,39 +111,6 @@ qsizetype MapView::dotAt(const QPointF &widgetPosition) const
     }
     return -1;
 }
-
-namespace {
-
-// One picture per colour, ring and pixel ratio, drawn once and shared by every map (main thread
-// only): thousands of antialiased circles cost a frame each time, copies of a picture a fraction.
-const QImage &dotSprite(const MapView::Dot &dot, qreal ratio)
-{
-    static QHash<std::pair<QRgb, int>, QImage> sprites; // colour, ring and ratio in hundredths
-    const std::pair<QRgb, int> key(dot.colour.rgba(), int(std::lround(ratio * 100)) * 2 + (dot.ringed ? 1 : 0));
-    auto found = sprites.find(key);
-    if (found == sprites.end()) {
-        const qreal half = MapView::kRingRadius + 2;
-        QImage sprite(QSize(int(2 * half * ratio), int(2 * half * ratio)), QImage::Format_ARGB32_Premultiplied);
-        sprite.setDevicePixelRatio(ratio);
-        sprite.fill(Qt::transparent);
-        QPainter painter(&sprite);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QPointF centre(half, half);
-        if (dot.ringed) {
-            painter.setPen(QPen(kRing, 2));
-            painter.setBrush(Qt::NoBrush);
-            painter.drawEllipse(centre, MapView::kRingRadius, MapView::kRingRadius);
-        }
-        painter.setPen(QPen(kDotEdge, 1));
-        painter.setBrush(dot.colour);
-        painter.drawEllipse(centre, MapView::kDotRadius, MapView::kDotRadius);
-        painter.end();
-        found = sprites.insert(key, sprite);
-    }
-    return *found;
-}
-
-} // namespace
 
 void MapView::showBox(const QRectF &box, const QMarginsF &padding)
 {
@@ -415,130 +334,18 @@ void MapView::paintTiles(QPainter &painter, const QRectF &area)
 void MapView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), kSea);
+    painter.fillRect(rect(), MapLayers::kSea);
     const QRectF area = visibleArea();
-    const Projection projection{area.left(), area.top(), m_scale};
-    // Shapes across 180° reach one world beyond the edges; culling drops the rest cheaply.
-    const QList<double> copies = worldCopies(area.left() - kWorldSize, area.right() + kWorldSize);
-    QPolygonF buffer;
-
-    // Land: every ring that reaches into the view, as one path so that lakes stay open. Filled
-    // without antialiasing, which costs half of a frame otherwise; the antialiased coast drawn
-    // over its edge hides the steps.
-    QPainterPath land;
-    land.setFillRule(Qt::OddEvenFill);
-    for (const double offset : copies) {
-        const QRectF shifted = area.translated(-offset, 0);
-        for (const WorldOutline::Line &ring : m_outline.land()) {
-            if (!ring.bounds.intersects(shifted))
-                continue;
-            projection.into(buffer, ring.points, offset);
-            land.addPolygon(buffer);
-            land.closeSubpath();
-        }
-    }
-    painter.fillPath(land, kLand);
-
+    const MapLayers::Projection projection{area.left(), area.top(), m_scale};
+    MapLayers::paintLand(painter, m_outline, projection, area);
     paintTiles(painter, area);
     painter.setRenderHint(QPainter::Antialiasing);
-
-    const auto strokeLines = [&](const QList<WorldOutline::Line> &lines, const QColor &colour) {
-        painter.setPen(QPen(colour, 1));
-        for (const double offset : copies) {
-            const QRectF shifted = area.translated(-offset, 0);
-            for (const WorldOutline::Line &line : lines) {
-                if (!line.bounds.intersects(shifted))
-                    continue;
-                projection.into(buffer, line.points, offset);
-                painter.drawPolyline(buffer);
-            }
-        }
-    };
-    strokeLines(m_outline.coasts(), kCoast);
-    strokeLines(m_outline.borders(), kBorder);
-
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(kNight);
-    for (const double offset : worldCopies(area.left(), area.right())) {
-        buffer.clear();
-        for (const QPointF &p : m_nightSide)
-            buffer.append(projection(p, offset));
-        painter.drawPolygon(buffer);
-    }
-
-    // Lines carry unwrapped x, so they may need the copies one world further out.
-    for (const Line &line : m_lines) {
-        painter.setPen(QPen(line.colour, line.width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        painter.setBrush(Qt::NoBrush);
-        for (double k = std::ceil((area.left() - line.bounds.right()) / kWorldSize);
-             k * kWorldSize + line.bounds.left() < area.right(); ++k) {
-            for (const QPolygonF &piece : line.pieces) {
-                buffer.clear();
-                for (const QPointF &p : piece)
-                    buffer.append(projection(p, k * kWorldSize));
-                painter.drawPolyline(buffer);
-            }
-        }
-    }
-
-    // Dots: each in every copy of the world that shows it, as a copy of its colour's picture.
-    const qreal half = kRingRadius + 2;
-    const QRectF dotArea = QRectF(rect()).adjusted(-half, -half, half, half);
-    for (const double offset : worldCopies(area.left() - kWorldSize, area.right() + kWorldSize)) {
-        for (const Dot &dot : m_dots) {
-            const QPointF at = projection(dot.projected, offset);
-            if (dotArea.contains(at))
-                painter.drawImage(QPointF(std::round(at.x() - half), std::round(at.y() - half)),
-                                  dotSprite(dot, devicePixelRatioF()));
-        }
-    }
-
-    const QFont titleFont = [this] {
-        QFont f = font();
-        f.setBold(true);
-        return f;
-    }();
-    const QFont subtitleFont = [this] {
-        QFont f = font();
-        f.setPointSizeF(f.pointSizeF() * 0.85);
-        return f;
-    }();
-    for (const Marker &marker : m_markers) {
-        const QPointF projected = WebMercator::project(marker.position);
-        for (const double offset : worldCopies(area.left() - kWorldSize, area.right() + kWorldSize)) {
-            const QPointF at = projection(projected, offset);
-            if (at.x() < -200 || at.x() > width() + 200)
-                continue;
-            painter.setPen(QPen(Qt::white, 2));
-            painter.setBrush(kMarker);
-            painter.drawEllipse(at, kMarkerRadius, kMarkerRadius);
-
-            const QFontMetricsF titleMetrics(titleFont);
-            const QFontMetricsF subtitleMetrics(subtitleFont);
-            const double textWidth = std::max(titleMetrics.horizontalAdvance(marker.title),
-                                              subtitleMetrics.horizontalAdvance(marker.subtitle));
-            const double textHeight =
-                titleMetrics.height() + (marker.subtitle.isEmpty() ? 0 : subtitleMetrics.height());
-            // Below the point, moved sideways to stay inside the map near its edges.
-            QRectF box(at.x() - textWidth / 2 - 4, at.y() + kMarkerRadius + 3, textWidth + 8, textHeight + 2);
-            if (box.width() < width() && at.x() > 0 && at.x() < width())
-                box.moveLeft(std::clamp(box.left(), 2.0, width() - box.width() - 2));
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(QColor(255, 255, 255, 210));
-            painter.drawRoundedRect(box, 4, 4);
-            painter.setPen(Qt::black);
-            painter.setFont(titleFont);
-            painter.drawText(QRectF(box.left(), box.top() + 1, box.width(), titleMetrics.height()), Qt::AlignCenter,
-                             marker.title);
-            if (!marker.subtitle.isEmpty()) {
-                painter.setPen(QColor(0x55, 0x55, 0x55));
-                painter.setFont(subtitleFont);
-                painter.drawText(QRectF(box.left(), box.top() + 1 + titleMetrics.height(), box.width(),
-                                        subtitleMetrics.height()),
-                                 Qt::AlignCenter, marker.subtitle);
-            }
-        }
-    }
+    MapLayers::strokeCoastsAndBorders(painter, m_outline, projection, area);
+    MapLayers::paintNightSide(painter, m_nightSide, projection, area);
+    for (const Line &line : m_lines)
+        MapLayers::paintLine(painter, line.pieces, line.bounds, line.colour, line.width, projection, area);
+    MapLayers::paintDots(painter, m_dots, projection, area, rect(), devicePixelRatioF());
+    MapLayers::paintMarkers(painter, m_markers, projection, area, font(), width());
 
     if (m_attribution->isVisible() != m_drewTiles) {
         // Not while painting: the label is a child widget.

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/Clock.h"
-#include "dxcc/CTYDatabase.h"
+#include "radio/GeoPoint.h"
 
 #include <QColor>
 #include <QList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dxcc/CTYDatabase.h"
+#include "radio/GeoPoint.h"
 
 #include <QList>
 #include <QMarginsF>
