@@ -30,14 +30,14 @@ LoadedCore::LoadedCore(const std::function<void(AppEnvironment &)> &peers)
     for (int i = 0; i < kLocalStations; ++i)
         m_decodes.append(decode(QStringLiteral("CQ K%1AB FN42").arg(i), -20 + i % 30));
     for (const QByteArray &datagram : std::as_const(m_decodes))
-        m_app->readUDP(datagram, m_peer);
+        m_app->reception().readUDP(datagram, m_peer);
     const double now = secondsSinceEpoch(m_clock.now());
     for (int i = 0; i < kRemoteReports; ++i) {
         const QString receiver = i % 10 == 0 ? QStringLiteral("K%1AB").arg(i / 10) : QStringLiteral("W%1XY").arg(i);
-        m_app->readSpot(test::spotPayload(QJsonObject{{"sc", "DL1ABC"}, {"rc", receiver}, {"b", "20m"}, {"md", "FT8"},
+        m_app->feed().readSpot(test::spotPayload(QJsonObject{{"sc", "DL1ABC"}, {"rc", receiver}, {"b", "20m"}, {"md", "FT8"},
                                     {"t_tx", now - i % 500}, {"rp", -12}, {"rl", "FN42"}}));
     }
-    m_app->refresh();
+    m_app->table().refresh();
 }
 
 QByteArray LoadedCore::decode(const QString &message, int snr) const

@@ -33,7 +33,7 @@ void readUDPDecode(benchmark::State &state)
     LoadedCore &loaded = core();
     std::size_t i = 0;
     for (auto _ : state)
-        loaded.app().readUDP(loaded.decodes()[qsizetype(i++ % loaded.decodes().size())], loaded.peer());
+        loaded.app().reception().readUDP(loaded.decodes()[qsizetype(i++ % loaded.decodes().size())], loaded.peer());
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(readUDPDecode);
@@ -44,7 +44,7 @@ void periodBurstWithRefresh(benchmark::State &state)
     LoadedCore &loaded = core();
     for (auto _ : state) {
         for (const QByteArray &datagram : loaded.decodes())
-            loaded.app().readUDP(datagram, loaded.peer());
+            loaded.app().reception().readUDP(datagram, loaded.peer());
         QCoreApplication::processEvents();
     }
     state.SetItemsProcessed(state.iterations() * loaded.decodes().size());
@@ -55,15 +55,15 @@ void refreshTable(benchmark::State &state)
 {
     LoadedCore &loaded = core();
     for (auto _ : state)
-        loaded.app().refresh();
-    state.counters["rows"] = double(loaded.app().rows().size());
+        loaded.app().table().refresh();
+    state.counters["rows"] = double(loaded.app().table().rows().size());
 }
 BENCHMARK(refreshTable)->Unit(benchmark::kMicrosecond);
 
 // The one-way view of the stations that hear us but are not decoded: every remote report.
 void onlyTheyHearView(benchmark::State &state)
 {
-    MatchStore store = core().app().store();
+    MatchStore store = core().app().table().store();
     const Timestamp now = core().now();
     for (auto _ : state)
         benchmark::DoNotOptimize(store.rows(now, {}, TableView::onlyTheyHear));
@@ -74,7 +74,7 @@ BENCHMARK(onlyTheyHearView)->Unit(benchmark::kMicrosecond);
 
 void onlyYouHearView(benchmark::State &state)
 {
-    MatchStore store = core().app().store();
+    MatchStore store = core().app().table().store();
     const Timestamp now = core().now();
     for (auto _ : state)
         benchmark::DoNotOptimize(store.rows(now, {}, TableView::onlyYouHear));
@@ -84,7 +84,7 @@ BENCHMARK(onlyYouHearView)->Unit(benchmark::kMicrosecond);
 // The per-band counts alone, part of every refresh.
 void bandReachCounts(benchmark::State &state)
 {
-    const MatchStore &store = core().app().store();
+    const MatchStore &store = core().app().table().store();
     const Timestamp now = core().now();
     for (auto _ : state)
         benchmark::DoNotOptimize(bandReach(store.remote(), now, store.remoteWindow()));
@@ -127,7 +127,7 @@ BENCHMARK(fullHistoryMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 void timerDuringFlood(benchmark::State &state)
 {
     LoadedCore &loaded = core();
-    const quint16 port = loaded.app().udp().boundPort();
+    const quint16 port = loaded.app().reception().listeningPort();
     const double rate = double(state.range(0));
     constexpr auto kFlood = std::chrono::seconds(3);
     constexpr qint64 kIntervalNs = 5'000'000;
@@ -164,7 +164,7 @@ void timerDuringFlood(benchmark::State &state)
             worstLateness = std::max(worstLateness, now - previous - kIntervalNs);
             previous = now;
             ++ticks;
-            largestBacklog = std::max(largestBacklog, loaded.app().udp().backlogDatagrams());
+            largestBacklog = std::max(largestBacklog, loaded.app().reception().backlogDatagrams());
         });
         previous = clock.nsecsElapsed();
         tick.start();
@@ -173,7 +173,7 @@ void timerDuringFlood(benchmark::State &state)
         tick.stop();
         flooding = false;
         sender.join();
-        while (loaded.app().udp().backlogDatagrams() > 0)
+        while (loaded.app().reception().backlogDatagrams() > 0)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
 
         state.counters["worst_lateness_ms"] = double(worstLateness) / 1e6;

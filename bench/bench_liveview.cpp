@@ -52,7 +52,7 @@ LiveView &servingLiveView()
     LiveView &liveView = core().app().liveView();
     if (!liveView.running()) {
         liveView.start({QHostAddress(QHostAddress::LocalHost), 0});
-        core().app().refresh();
+        core().app().table().refresh();
     }
     return liveView;
 }
@@ -63,7 +63,7 @@ void snapshotOfTheTable(benchmark::State &state)
     servingLiveView();
     for (auto _ : state)
         benchmark::DoNotOptimize(liveSnapshot(core().app()));
-    state.counters["rows"] = double(core().app().rows().size());
+    state.counters["rows"] = double(core().app().table().rows().size());
 }
 BENCHMARK(snapshotOfTheTable)->Unit(benchmark::kMicrosecond);
 
@@ -95,7 +95,7 @@ void tickFor16Pages(benchmark::State &state)
         state.ResumeTiming();
     }
     state.counters["cpu_ms_per_tick"] = cpu * 1000 / double(state.iterations());
-    state.counters["rows"] = double(core().app().rows().size());
+    state.counters["rows"] = double(core().app().table().rows().size());
     state.counters["event_bytes"] = double(liveEvent(liveSnapshotJson(liveSnapshot(core().app()))).size());
     state.counters["pages"] = double(liveView.server().liveClients());
     state.counters["dropped"] = double(liveView.server().droppedClients());
@@ -112,7 +112,7 @@ void burstOf300DecodesServedTo16Pages(benchmark::State &state)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     for (auto _ : state) {
         for (const QByteArray &datagram : core().decodes())
-            core().app().readUDP(datagram, core().peer());
+            core().app().reception().readUDP(datagram, core().peer());
         QCoreApplication::processEvents();
     }
     state.SetItemsProcessed(state.iterations() * core().decodes().size());

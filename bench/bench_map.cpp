@@ -71,7 +71,7 @@ public:
         m_app->changeOwnLocator();
         m_app->setControls({.call = "DL1ABC", .port = QString::number(test::LoopbackSocket::freePort())});
         m_app->start();
-        m_app->readSpot(test::spotPayload(QJsonObject{{"sc", "DL1ABC"}, {"rc", "K1ABC"}, {"b", "20m"}, {"md", "FT8"},
+        m_app->feed().readSpot(test::spotPayload(QJsonObject{{"sc", "DL1ABC"}, {"rc", "K1ABC"}, {"b", "20m"}, {"md", "FT8"},
                                     {"t_tx", QDateTime::currentSecsSinceEpoch()}, {"rp", -7}, {"rl", "FN42AB"}}));
     }
 
@@ -88,7 +88,7 @@ private:
 void openPathMap(benchmark::State &state)
 {
     StartedCore core;
-    MapWindows windows(core.app(), core.preferences(), core.directory() + "/tiles");
+    MapWindows windows(core.app(), core.app().table(), core.preferences(), core.directory() + "/tiles");
     const Key station{"K1ABC", "20m", "FT8"};
     windows.openPathMap(station);
     if (!windows.pathWindow()) {
@@ -115,12 +115,12 @@ void reachMapTick(benchmark::State &state)
         const QString suffix = QString(QChar(u'A' + i % 26)) + QChar(u'A' + i / 26 % 26) + QChar(u'A' + i / 676 % 26);
         const QString locator = QString(QChar(u'A' + i * 7 % 18)) + QChar(u'C' + i * 11 % 14) + QChar(u'0' + i % 10)
                               + QChar(u'0' + i / 10 % 10) + QChar(u'A' + i % 24) + QChar(u'A' + i / 24 % 24);
-        core.app().readSpot(test::spotPayload(QJsonObject{{"sc", "DL1ABC"}, {"rc", "W" + QString::number(i % 10) + suffix},
+        core.app().feed().readSpot(test::spotPayload(QJsonObject{{"sc", "DL1ABC"}, {"rc", "W" + QString::number(i % 10) + suffix},
                                                           {"b", "20m"}, {"md", "FT8"}, {"t_tx", now - i % 240},
                                                           {"rp", -24 + i % 30}, {"rl", locator}}));
     }
-    core.app().refresh();
-    MapWindows windows(core.app(), core.preferences(), core.directory() + "/tiles");
+    core.app().table().refresh();
+    MapWindows windows(core.app(), core.app().table(), core.preferences(), core.directory() + "/tiles");
     windows.openReachMapOn(QStringLiteral("20m"));
     ReachMapWindow *window = windows.reachWindow();
     if (window->reach().stations.size() < 3000) {

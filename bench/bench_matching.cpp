@@ -23,7 +23,7 @@ QString callNumber(int i)
 // nearly every station.
 struct Band {
     MatchStore store;
-    QHash<Key, int> needs;
+    QHash<Key, Needed> needs;
 
     explicit Band(MatchSort sort)
     {
@@ -42,7 +42,7 @@ struct Band {
                 store.setLocal(key, Report{.time = heard, .snr = j % 31 - 24, .isCQ = j % 3 == 0,
                                            .ending = j % 7 == 0 ? QStringLiteral("RR73") : QString(),
                                            .addressedToMe = j % 50 == 0, .isPOTA = j % 40 == 1});
-                needs.insert(key, j % 13 == 0 ? 2 : j % 7 == 0 ? 1 : 0);
+                needs.insert(key, j % 13 == 0 ? Needed::newCountry : j % 7 == 0 ? Needed::newBand : Needed::none);
             }
             const Key reporter = decoded && i % 20 == 0 ? key : Key{callNumber(i + 5000), key.band, key.mode};
             store.setRemote(reporter, Report{.time = kNow - Milliseconds(i * 199), .snr = i % 41 - 30});
@@ -53,7 +53,7 @@ struct Band {
 void matchRows(benchmark::State &state)
 {
     Band band(static_cast<MatchSort>(state.range(0)));
-    const MatchStore::Needed needed = [&band](const Key &key) { return band.needs.value(key); };
+    const MatchStore::NeedOf needed = [&band](const Key &key) { return band.needs.value(key, Needed::none); };
     std::size_t listed = 0;
     for (auto _ : state) {
         auto rows = band.store.rows(kNow, needed);

@@ -285,7 +285,7 @@ void decodeBurst3000(benchmark::State &state)
                                                .snr = -20 + i % 30,
                                                .message = u"CQ N%1%2 FN42"_s.arg(i % 10).arg(letters(i / 10, 3))}));
     for (auto _ : state) {
-        const qint64 before = core.app().totalDecodes();
+        const qint64 before = core.app().reception().totalDecodes();
         std::thread sender;
         QTimer poll;
         report(state, watchStalls([&](std::function<void()> done) {
@@ -295,13 +295,13 @@ void decodeBurst3000(benchmark::State &state)
                            socket.sendTo(datagram, u"127.0.0.1"_s, port);
                    });
                    QObject::connect(&poll, &QTimer::timeout, [&core, before, done] {
-                       if (core.app().totalDecodes() - before >= kDecodeBurst)
+                       if (core.app().reception().totalDecodes() - before >= kDecodeBurst)
                            done();
                    });
                    poll.start(1);
                }, 10s));
         sender.join();
-        state.counters["received"] = double(core.app().totalDecodes() - before);
+        state.counters["received"] = double(core.app().reception().totalDecodes() - before);
     }
 }
 BENCHMARK(decodeBurst3000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -327,10 +327,10 @@ void fillTable()
 {
     App &app = stallCore().app();
     const double now = secondsSinceEpoch(stallCore().now());
-    for (int i = 0; i < kLocalStations && app.rows().size() < kRows; ++i) {
-        app.readSpot(test::spotPayload(QJsonObject{{"sc", "DL1ABC"}, {"rc", u"K%1AB"_s.arg(i)}, {"b", "20m"},
+    for (int i = 0; i < kLocalStations && app.table().rows().size() < kRows; ++i) {
+        app.feed().readSpot(test::spotPayload(QJsonObject{{"sc", "DL1ABC"}, {"rc", u"K%1AB"_s.arg(i)}, {"b", "20m"},
                                                    {"md", "FT8"}, {"t_tx", now}, {"rp", -12}, {"rl", "FN42"}}));
-        app.refresh();
+        app.table().refresh();
     }
 }
 
@@ -345,7 +345,7 @@ void languageSwitch(benchmark::State &state)
                    QTimer::singleShot(0, done);
                }));
     }
-    state.counters["rows"] = double(stallCore().app().rows().size());
+    state.counters["rows"] = double(stallCore().app().table().rows().size());
 }
 BENCHMARK(languageSwitch)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 

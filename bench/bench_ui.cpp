@@ -52,10 +52,10 @@ void tickWithPaint(benchmark::State &state)
 {
     ShownWindows &shown = windows();
     for (auto _ : state) {
-        core().app().refresh();
+        core().app().table().refresh();
         shown.paintTable();
     }
-    state.counters["rows"] = double(core().app().rows().size());
+    state.counters["rows"] = double(core().app().table().rows().size());
 }
 BENCHMARK(tickWithPaint)->Unit(benchmark::kMicrosecond);
 
@@ -65,7 +65,7 @@ void periodBurstWithRepaint(benchmark::State &state)
     ShownWindows &shown = windows();
     for (auto _ : state) {
         for (const QByteArray &datagram : core().decodes())
-            core().app().readUDP(datagram, core().peer());
+            core().app().reception().readUDP(datagram, core().peer());
         QApplication::processEvents();
         shown.paintTable();
     }

@@ -63,7 +63,7 @@ bool AppHarness::startAs(const QString &call, quint16 port, SettingsControls con
     m_app->setControls(controls);
     m_app->start();
     if (m_app->lastStartSucceeded() && m_withoutBroker)
-        waitUntil([this] { return m_app->netStatus() == feedStateText(FeedState::Reconnecting); });
+        waitUntil([this] { return feedStateText(m_app->feed().state()) == feedStateText(FeedState::Reconnecting); });
     return m_app->lastStartSucceeded();
 }
 

@@ -4,13 +4,15 @@
 #include "AppTexts.h"
 #include "LiveTable.h"
 #include "common/Preferences.h"
-#include "feed/FeedState.h"
 #include "radio/CallSign.h"
 #include "radio/TextRules.h"
 
 #include <QPointer>
 
 namespace quorvel {
+
+const QString App::kOwnLocatorKey = QStringLiteral("ownLocator");
+const QString App::kStartOnLaunchKey = QStringLiteral("startOnLaunch");
 
 namespace {
 
@@ -32,47 +34,36 @@ App::App(Preferences &preferences, AppEnvironment environment, const Clock &cloc
       m_environment(std::move(environment)),
       m_clock(clock),
       m_transport(loadTrust(m_environment.extraAuthorities, m_environmentProblem)),
-      m_udpLog(&preferences),
-      m_mqtt(m_transport, m_environment.feedHost, m_environment.feedPort, m_environment.feedIntervals, clock),
+      m_stations(preferences, clock.now()),
+      m_reception(m_stations, preferences, clock),
+      m_feed(m_stations, m_transport, m_environment.feedHost, m_environment.feedPort, m_environment.feedIntervals,
+             clock),
       m_dxcc(preferences, m_transport, m_environment.dataDirectory, m_environment.ctyHost, clock,
              m_environment.dxccSources),
       m_wavelog(m_dxcc, preferences, m_transport, m_wavelogKeys, clock),
-      m_dailyWorked(preferences, clock.now()),
+      m_table(m_stations, m_reception, m_dxcc, preferences, clock),
       m_liveView(preferences),
       m_controls(SettingsControls::fromPreferences(preferences)),
-      m_local(AppTexts::waitingForReceptionData()),
-      m_netStatus(feedStateText(FeedState::NotStarted)),
-      m_count(AppTexts::matchCount(0, 0)),
       m_preferencesStatus(preferences.loadNotice())
 {
-    m_ownLocatorText = preferences.text(QStringLiteral("ownLocator")).value_or(QString());
+    m_ownLocatorText = preferences.text(kOwnLocatorKey).value_or(QString());
     m_ownLocator = Maidenhead::parse(m_ownLocatorText);
+    m_table.setOwnLocator(m_ownLocator);
 
-    // The launch reads of the table's settings.
-    m_enableReply = preferences.boolean(QStringLiteral("enableReply"));
-    m_fallbackIndex = int(std::max<qsizetype>(0, manualBandTitles().indexOf(
-                                                     preferences.text(QStringLiteral("fallback")).value_or(QString()))));
-    m_currentBand = manualBand();
-    m_store.setRemoteWindow(seconds(60 * remoteMinutesFromPreferences(preferences)));
-    m_store.setCallingFilter(
-        callingFilterFromRawValue(preferences.integer(QStringLiteral("callingFilter"))).value_or(CallingFilter::all));
-    m_store.setShowNewCountryWithoutRemote(preferences.boolean(QStringLiteral("alwaysShowNewCountry")));
-    m_store.setShowNewBandWithoutRemote(preferences.boolean(QStringLiteral("alwaysShowNewBand")));
-    m_store.setShowPOTASOTAWithoutRemote(preferences.boolean(QStringLiteral("alwaysShowPOTA")));
-    m_store.setSort(matchSortFromRawValue(preferences.text(QStringLiteral("sortColumn")).value_or(QString()))
-                        .value_or(MatchSort::recent));
-    m_store.setAscending(preferences.boolean(QStringLiteral("sortAscending")));
-    const auto notify = [&preferences](const QString &key, bool missing) {
-        const auto stored = preferences.value(key);
-        return stored && stored->typeId() == QMetaType::Bool ? stored->toBool() : missing;
+    // The table's refresh is the tick of the whole core: the feed's rates and the reception's
+    // quiet warning age with it.
+    m_table.onRefresh = [this](Timestamp now) {
+        m_feed.updateDiagnostics(now);
+        m_reception.checkQuiet(now);
     };
-    m_notifyNewCountry = notify(QStringLiteral("notifyNewCountry"), true);
-    m_notifyNewBand = notify(QStringLiteral("notifyNewBand"), false);
-    m_view = tableViewFromRawValue(preferences.integer(QStringLiteral("tableView"))).value_or(TableView::bothWays);
+    connect(&m_reception, &Reception::decodesChanged, &m_table, &MatchTable::requestRefresh);
+    connect(&m_reception, &Reception::bandReset, &m_table, &MatchTable::refresh);
+    connect(&m_feed, &Feed::reportsChanged, &m_table, &MatchTable::requestRefresh);
+    connect(&m_feed, &Feed::reportsDropped, &m_table, &MatchTable::refresh);
 
     m_tick.setInterval(std::chrono::seconds(1));
-    connect(&m_tick, &QTimer::timeout, this, &App::refresh);
-    connect(this, &App::refreshed, this, [this] {
+    connect(&m_tick, &QTimer::timeout, &m_table, &MatchTable::refresh);
+    connect(&m_table, &MatchTable::refreshed, this, [this] {
         if (m_liveView.running())
             m_liveView.publish(liveSnapshot(*this));
     });
@@ -85,30 +76,16 @@ App::~App()
 
 void App::launch()
 {
-    setForwardStatus(UDPForwarder::offText());
+    m_reception.setForwardStatus(UDPForwarder::offText());
 
     // Every handler holds the core through a guarded pointer: a callback that outlives it does
     // nothing.
     QPointer<App> self(this);
-    m_udpLog.onError = [self](const QString &) {
-        if (self)
-            self->showLocal(UDPDailyLog::writeErrorText());
-    };
-    m_udp.onData = [self](const QByteArray &datagram, const UDPPeer &peer) {
-        if (self)
-            self->receive(datagram, peer);
-    };
-    m_mqtt.onSpot = [self](QByteArrayView payload) {
-        if (self)
-            self->readSpot(payload);
-    };
-    m_mqtt.onState = [self](const QString &state, bool live) {
-        if (self)
-            self->feedStateChanged(state, live);
-    };
     m_dxcc.onChange = [self] {
-        if (self)
-            self->dxccChanged();
+        if (!self)
+            return;
+        self->m_table.dxccChanged();
+        emit self->dxccDataChanged();
     };
     m_preferences.onSaveStatus = [self] {
         if (!self)
@@ -123,18 +100,17 @@ void App::launch()
     m_tick.start();
     m_dxcc.update(false);
     m_wavelog.start();
-    refresh();
+    m_table.refresh();
 }
 
 void App::terminate()
 {
-    m_udp.stop();
-    m_forwarder.stop();
-    m_mqtt.stop();
+    m_reception.close();
+    m_feed.stop();
     m_tick.stop();
     m_wavelog.stop();
     m_liveView.stop();
-    m_udpLog.flush();
+    m_reception.flushReceiveLog();
     m_preferences.flush();
 }
 
@@ -148,12 +124,13 @@ bool App::saveOwnLocator()
         return false;
     }
     m_ownLocator = locator;
+    m_table.setOwnLocator(locator);
     m_ownLocatorError.reset();
     m_ownLocatorText = locator ? locator->code() : QString();
     if (locator)
-        m_preferences.setText(QStringLiteral("ownLocator"), locator->code());
+        m_preferences.setText(kOwnLocatorKey, locator->code());
     else
-        m_preferences.remove(QStringLiteral("ownLocator"));
+        m_preferences.remove(kOwnLocatorKey);
     emit controlsChanged();
     return true;
 }
@@ -161,14 +138,14 @@ bool App::saveOwnLocator()
 void App::changeOwnLocator()
 {
     if (saveOwnLocator())
-        refresh();
+        m_table.refresh();
 }
 
 void App::start()
 {
     if (!saveOwnLocator()) {
         m_lastStartSucceeded = false;
-        showLocal(AppTexts::enterValidLocator());
+        m_reception.showStatus(AppTexts::enterValidLocator());
         return;
     }
     m_lastStartSucceeded = false;
@@ -176,13 +153,13 @@ void App::start()
     const QString call = upperCased(trimmedView(m_controls.call));
     const std::optional<quint16> port = parsePortText(m_controls.port);
     if (!validCall(call) || !port || *port == 0) {
-        showLocal(AppTexts::enterValidCallAndPort());
+        m_reception.showStatus(AppTexts::enterValidCallAndPort());
         return;
     }
     const bool forwarding = m_controls.forwardEnabled;
     const quint16 forwardPort = parsePortText(m_controls.forwardPort).value_or(0);
     if (forwarding && (forwardPort == 0 || forwardPort == *port)) {
-        showLocal(AppTexts::chooseOtherForwardPort());
+        m_reception.showStatus(AppTexts::chooseOtherForwardPort());
         return;
     }
     const int mode = m_controls.receiveMode;
@@ -190,59 +167,38 @@ void App::start()
     const QString interface = trimmed(m_controls.multicastInterface);
 
     // Every start is a full restart: tear down and empty all state of the previous run.
-    m_mqtt.stop();
-    m_netStatus = feedStateText(FeedState::NotStarted);
-    m_netLive = false;
-    m_udp.stop();
-    m_forwarder.stop();
-    m_routes.clear();
-    m_sourceBands.clear();
-    m_sourceModes.clear();
-    m_firstClickedKey.reset();
-    m_spotCounters.reset();
-    m_feedLiveSince.reset();
-    m_lastReport.reset();
-    m_activeCall = call;
+    m_feed.stop();
+    m_reception.close();
+    m_reception.startRun();
+    m_stations.routes.clear();
+    m_stations.activeCall = call;
     m_controls.call = call;
     emit controlsChanged();
-    m_currentBand.reset();
-    m_currentMode.clear();
-    m_lastDecode.reset();
-    m_total = 0;
-    m_store.clearLocal();
-    m_loggedQSOs.clear();
-    m_receivedQSOProgress.reset();
-    m_store.clearRemote();
-    m_history.clear();
-    m_bandReachInputs.reset();
-    emit statusChanged();
-    refresh();
+    m_stations.store.clearLocal();
+    m_stations.logged.clear();
+    m_stations.progress.reset();
+    m_stations.store.clearRemote();
+    m_stations.history.clear();
+    m_table.startRun();
+    m_table.refresh();
 
-    std::optional<SystemError> failure;
-    if (forwarding)
-        failure = m_forwarder.start(forwardPort);
-    if (!failure)
-        failure = m_udp.start(*port, mode, group, interface);
-    if (failure) {
-        m_forwarder.stop();
-        showLocal(UDPInput::openFailureText(*failure));
+    if (const auto failure =
+            m_reception.open(*port, mode, group, interface, forwarding ? std::optional(forwardPort) : std::nullopt)) {
+        m_reception.showStatus(UDPInput::openFailureText(*failure));
         return;
     }
 
-    m_preferences.setInteger(QStringLiteral("receiveMode"), mode);
-    m_preferences.setText(QStringLiteral("multicastGroup"), group);
-    m_preferences.setText(QStringLiteral("multicastInterface"), interface);
-    m_preferences.setBoolean(QStringLiteral("forwardEnabled"), forwarding);
-    m_preferences.setText(QStringLiteral("forwardPort"), m_controls.forwardPort);
-    setForwardStatus(forwarding ? UDPForwarder::onText(forwardPort) : UDPForwarder::offText());
-    m_preferences.setText(QStringLiteral("call"), call);
-    m_preferences.setText(QStringLiteral("port"), m_controls.port);
+    SettingsControls saved = m_controls;
+    saved.multicastGroup = group;
+    saved.multicastInterface = interface;
+    saved.save(m_preferences);
+    m_reception.setForwardStatus(forwarding ? UDPForwarder::onText(forwardPort) : UDPForwarder::offText());
 
     const QString address = mode == UDPInput::kLocal       ? QStringLiteral("127.0.0.1")
                             : mode == UDPInput::kMulticast ? group
                                                            : QStringLiteral("0.0.0.0");
-    showLocal(AppTexts::waitingForUDP(address, QString::number(*port)));
-    m_mqtt.start(m_activeCall);
+    m_reception.showStatus(AppTexts::waitingForUDP(address, QString::number(*port)));
+    m_feed.start(call);
     m_lastStartSucceeded = true;
 }
 
@@ -252,100 +208,14 @@ bool App::applySettings()
     return m_lastStartSucceeded;
 }
 
-void App::changeReplyMode(bool on)
+bool App::startOnLaunch() const
 {
-    m_enableReply = on;
-    m_preferences.setBoolean(QStringLiteral("enableReply"), on);
+    return m_preferences.boolean(kStartOnLaunchKey);
 }
 
-std::optional<QString> App::manualBand() const
+void App::setStartOnLaunch(bool on)
 {
-    if (m_fallbackIndex > 0 && m_fallbackIndex < manualBandTitles().size())
-        return manualBandTitles().at(m_fallbackIndex);
-    return std::nullopt;
-}
-
-int App::reportAgeIndex() const
-{
-    return int(std::chrono::duration_cast<std::chrono::minutes>(m_store.remoteWindow()).count()) - 1;
-}
-
-void App::changeReportAge(int index)
-{
-    const int minutes = std::clamp(index, 0, 9) + 1;
-    m_store.setRemoteWindow(seconds(60 * minutes));
-    m_preferences.setInteger(QStringLiteral("remoteMinutes"), minutes);
-    refresh();
-}
-
-void App::changeCallingFilter(int index)
-{
-    const CallingFilter filter = callingFilterFromRawValue(index).value_or(CallingFilter::all);
-    m_store.setCallingFilter(filter);
-    m_preferences.setInteger(QStringLiteral("callingFilter"), rawValue(filter));
-    refresh();
-}
-
-void App::changeAlwaysShowDXCC(bool newCountry, bool newBand)
-{
-    m_store.setShowNewCountryWithoutRemote(newCountry);
-    m_store.setShowNewBandWithoutRemote(newBand);
-    m_preferences.setBoolean(QStringLiteral("alwaysShowNewCountry"), newCountry);
-    m_preferences.setBoolean(QStringLiteral("alwaysShowNewBand"), newBand);
-    refresh();
-}
-
-void App::changeNotify(bool newCountry, bool newBand)
-{
-    m_notifyNewCountry = newCountry;
-    m_notifyNewBand = newBand;
-    m_preferences.setBoolean(QStringLiteral("notifyNewCountry"), newCountry);
-    m_preferences.setBoolean(QStringLiteral("notifyNewBand"), newBand);
-}
-
-void App::changeAlwaysShowPOTASOTA(bool show)
-{
-    m_store.setShowPOTASOTAWithoutRemote(show);
-    m_preferences.setBoolean(QStringLiteral("alwaysShowPOTA"), show);
-    refresh();
-}
-
-void App::changeSort(const std::optional<QString> &sortKey, bool ascending)
-{
-    const std::optional<MatchSort> sort = sortKey ? matchSortFromRawValue(*sortKey) : std::nullopt;
-    if (sort && *sort != MatchSort::recent) {
-        m_store.setSort(*sort);
-        m_store.setAscending(ascending);
-    } else {
-        m_store.setSort(MatchSort::recent);
-    }
-    m_preferences.setText(QStringLiteral("sortColumn"), rawValue(m_store.sort()));
-    m_preferences.setBoolean(QStringLiteral("sortAscending"), m_store.ascending());
-    refresh();
-}
-
-void App::changeView(int index)
-{
-    m_view = tableViewFromRawValue(index).value_or(TableView::bothWays);
-    m_preferences.setInteger(QStringLiteral("tableView"), rawValue(m_view));
-    refresh();
-}
-
-void App::showLocal(const QString &de, const std::optional<QString> &en)
-{
-    showLocal(en ? Bilingual{de, *en} : Bilingual::fromGerman(de));
-}
-
-void App::showLocal(const Bilingual &text)
-{
-    m_local = text;
-    emit statusChanged();
-}
-
-void App::setForwardStatus(const Bilingual &text)
-{
-    m_forward = text;
-    emit statusChanged();
+    m_preferences.setBoolean(kStartOnLaunchKey, on);
 }
 
 } // namespace quorvel

@@ -15,10 +15,10 @@ class Preferences;
 // fixed in the program and changed only by tests and tools.
 struct AppEnvironment final {
     QString dataDirectory;                      // downloaded cty.dat and custom flags
-    QString feedHost = MQTT::defaultHost();     // preference "feedHost"
-    quint16 feedPort = MQTT::kPort;             // preference "feedPort", for a private broker
-    QString ctyHost = DXCCStore::kDefaultCtyHost; // preference "ctyHost"
-    QStringList extraAuthorities = {};          // PEM files; preference "trustedAuthorityFiles"
+    QString feedHost = MQTT::defaultHost();     // a preference
+    quint16 feedPort = MQTT::kPort;             // a preference, for a private broker
+    QString ctyHost = DXCCStore::kDefaultCtyHost; // a preference
+    QStringList extraAuthorities = {};          // PEM files; a preference
     MQTTIntervals feedIntervals = {};
     DXCCSources dxccSources = {};
 

@@ -26,7 +26,7 @@ LiveRow liveRow(const MatchRow &row)
     if (row.remote)
         live.themSNR = row.remote->snr;
     live.marginDB = row.margin;
-    live.needed = row.needed;
+    live.needed = int(row.needed); // the page reads the mark as 0, 1, 2
     if (row.newLocator && row.locator)
         live.newSquare = row.locator->square();
     switch (row.activity) {
@@ -48,14 +48,15 @@ LiveSnapshot liveSnapshot(const App &app)
 {
     LiveSnapshot snapshot;
     snapshot.english = UIStrings::english();
-    snapshot.feed = UIStrings::text(app.netStatus());
-    snapshot.feedLive = app.netLive();
-    snapshot.reception = app.localStatus().shown();
-    snapshot.count = app.countLine().shown();
-    snapshot.diagnostics = app.diagnostics().shown();
-    snapshot.reportMinutes = app.reportAgeIndex() + 1;
-    snapshot.rows.reserve(app.rows().size());
-    for (const MatchRow &row : app.rows())
+    const MatchTable &table = app.table();
+    snapshot.feed = UIStrings::text(feedStateText(app.feed().state()));
+    snapshot.feedLive = app.feed().live();
+    snapshot.reception = app.reception().status().shown();
+    snapshot.count = table.countLine().shown();
+    snapshot.diagnostics = app.feed().diagnostics().shown();
+    snapshot.reportMinutes = int(table.reportAge().count());
+    snapshot.rows.reserve(table.rows().size());
+    for (const MatchRow &row : table.rows())
         snapshot.rows.append(liveRow(row));
     return snapshot;
 }

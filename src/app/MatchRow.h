@@ -3,6 +3,7 @@
 #include "StationDX.h"
 #include "matching/Key.h"
 #include "matching/MatchRowStyle.h"
+#include "matching/Needed.h"
 #include "matching/Report.h"
 #include "radio/Maidenhead.h"
 #include "radio/Time.h"
@@ -29,7 +30,7 @@ struct MatchRow final {
     bool heard = true;                   // we decoded it (not so in the only-they-hear-you view)
     std::optional<Report> remote;        // its reception report, when within the report age
     std::optional<int> margin;           // two-way margin in dB (FT8 and FT4 with both SNRs)
-    int needed = 0;                      // 0, 1 new band, 2 new country
+    Needed needed = Needed::none;
     std::shared_ptr<const StationDX> dx; // entity or CTY.DAT area; never null in a refreshed row
     std::optional<Maidenhead> locator;   // the station's locator (local, or a finer remote one)
     std::optional<double> distanceKm;    // from the own locator, when both are known

@@ -20,7 +20,7 @@ bool isTwoWay(const MatchRow &row)
 
 Bilingual NewOneNotice::summary() const
 {
-    if (need >= 2)
+    if (need == Needed::newCountry)
         return {QStringLiteral("Neues DXCC: ") + entity, QStringLiteral("New DXCC: ") + entity};
     return {QStringLiteral("Neues Band: %1 auf %2").arg(entity, key.band),
             QStringLiteral("New band: %1 on %2").arg(entity, key.band)};
@@ -62,7 +62,7 @@ QList<NewOneNotice> NewOneNotices::due(const QList<MatchRow> &rows, Timestamp no
     startDay(now);
     QList<NewOneNotice> notices;
     for (const MatchRow &row : rows) {
-        const bool wanted = (row.needed >= 2 && newCountry) || (row.needed == 1 && newBand);
+        const bool wanted = (row.needed == Needed::newCountry && newCountry) || (row.needed == Needed::newBand && newBand);
         if (!wanted || !isTwoWay(row) || !row.dx || !row.dx->dx)
             continue;
         const QString id = idOf(row.key);

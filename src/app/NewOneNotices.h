@@ -18,7 +18,7 @@ namespace quorvel {
 struct NewOneNotice final {
     Key key;
     QString entity;                  // the entity's name
-    int need = 0;                    // 2 new country, 1 new band
+    Needed need = Needed::newCountry;
     std::optional<int> theyHearYou;  // the SNR of its reception report, dB
     std::optional<int> youHearThem;  // the SNR of our decode, dB
 

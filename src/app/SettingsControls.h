@@ -24,6 +24,9 @@ struct SettingsControls final {
     // The stored values, with the defaults for missing keys; a stored receive mode is clamped
     // to 0..2.
     static SettingsControls fromPreferences(const Preferences &preferences);
+    // Stores every value as it stands; Start calls it once the chain is open, with the values
+    // trimmed and normalised.
+    void save(Preferences &preferences) const;
 
     friend bool operator==(const SettingsControls &, const SettingsControls &) = default;
 };
@@ -34,9 +37,5 @@ std::optional<quint16> parsePortText(QStringView text);
 
 // The manual band menu: "Band automatisch" first, then the thirteen bands of the band plan.
 const QStringList &manualBandTitles();
-
-// The report age in minutes from the preferences: 5 when missing or not an integer, clamped
-// to 1..10.
-int remoteMinutesFromPreferences(const Preferences &preferences);
 
 } // namespace quorvel

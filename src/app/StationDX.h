@@ -3,6 +3,7 @@
 #include "dxcc/DXCCStore.h"
 #include "dxcc/DXEntity.h"
 #include "matching/Key.h"
+#include "matching/Needed.h"
 
 #include <QHashFunctions>
 #include <QString>
@@ -21,20 +22,20 @@ struct StationDX final {
     qint64 entityID() const { return dx ? dx->entity.id : 0; }
 };
 
-// One DXCC alert: a station on a band, its entity and how new it is (1 new band, 2 new
-// country). An alert sounds once per such combination in a run.
+// One DXCC alert: a station on a band, its entity and how new it is. An alert sounds once per
+// such combination in a run.
 struct DXAlert final {
     QString call;
     QString band;
     qint64 entity = 0;
-    int need = 0;
+    Needed need = Needed::none;
 
     friend bool operator==(const DXAlert &, const DXAlert &) = default;
 };
 
 inline size_t qHash(const DXAlert &alert, size_t seed = 0)
 {
-    return qHashMulti(seed, alert.call, alert.band, alert.entity, alert.need);
+    return qHashMulti(seed, alert.call, alert.band, alert.entity, rawValue(alert.need));
 }
 
 } // namespace quorvel

@@ -10,6 +10,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
+const QString kLanguageKey = QStringLiteral("interfaceLanguage");
 const Preferences *g_preferences = nullptr;
 std::optional<bool> g_english;
 
@@ -40,7 +41,7 @@ constexpr MachineWords kMachine{
 bool english()
 {
     if (!g_english)
-        g_english = g_preferences && g_preferences->text(u"interfaceLanguage"_s) == u"en"_s;
+        g_english = g_preferences && g_preferences->text(kLanguageKey) == u"en"_s;
     return *g_english;
 }
 
@@ -53,6 +54,12 @@ void attach(const Preferences *preferences)
 void setEnglish(bool isEnglish)
 {
     g_english = isEnglish;
+}
+
+void chooseEnglish(Preferences &preferences, bool isEnglish)
+{
+    setEnglish(isEnglish);
+    preferences.setText(kLanguageKey, isEnglish ? u"en"_s : u"de"_s);
 }
 
 QString thisMachineOnly()

@@ -11,13 +11,15 @@ class Preferences;
 // static texts are written in German and translated through the table when shown.
 namespace UIStrings {
 
-// True when the interface is English. Read on first use from the preference
-// "interfaceLanguage" of the attached store: exactly "en" means English, anything else German.
+// True when the interface is English. Read on first use from the language preference of the
+// attached store: exactly "en" means English, anything else German.
 bool english();
 // The store english() reads from on first use (the application's store; none in tools).
 void attach(const Preferences *preferences);
-// The language switch: changes the language for the rest of the run (without writing).
+// Changes the language for the rest of the run (without writing).
 void setEnglish(bool english);
+// The operator's language switch: changes the language and keeps the choice in the store.
+void chooseEnglish(Preferences &preferences, bool english);
 
 // The English form of a German text from the table when the interface is English; otherwise,
 // and for texts the table does not hold, the text itself.

@@ -226,7 +226,7 @@ void MQTT::closeSocket(QWebSocketProtocol::CloseCode code)
 void MQTT::report(FeedState state)
 {
     if (onState)
-        onState(feedStateText(state), feedStateIsLive(state));
+        onState(state);
 }
 
 } // namespace quorvel

@@ -41,9 +41,8 @@ public:
     // Once per PUBLISH received while live, with its payload (read it with readSpotPayload);
     // the bytes are valid only during the call.
     std::function<void(QByteArrayView payload)> onSpot;
-    // Every state change, as the German text of FeedState and whether the feed is live. stop()
-    // makes no call: the caller shows its own text.
-    std::function<void(const QString &germanState, bool live)> onState;
+    // Every state change. stop() makes no call: the caller shows its own state.
+    std::function<void(FeedState state)> onState;
 
     // Stops any running connection and connects for call (trimmed, upper case).
     void start(const QString &call);

@@ -9,7 +9,7 @@
 namespace quorvel {
 
 // Which local reports the match table lists, by what the station last sent. The raw value is
-// what the preferences keep under "callingFilter" and the index of the filter menu item.
+// what the preferences keep and the index of the filter menu item.
 enum class CallingFilter { all = 0, cq = 1, ending = 2, cqOrEnding = 3 };
 
 // No value outside 0..3; callers then use all.

@@ -105,7 +105,7 @@ void MatchStore::prune(Timestamp now)
     pruneMap(m_sotaHeard, now, kActivatorLifetime);
 }
 
-bool MatchStore::isShown(const Key &key, const Report &local, Timestamp now, const Needed &needed) const
+bool MatchStore::isShown(const Key &key, const Report &local, Timestamp now, const NeedOf &needed) const
 {
     if (local.addressedToMe)
         return true;
@@ -113,15 +113,15 @@ bool MatchStore::isShown(const Key &key, const Report &local, Timestamp now, con
         return false;
     if (m_showPOTASOTAWithoutRemote && (m_potaHeard.contains(key) || m_sotaHeard.contains(key)))
         return true;
-    const int need = needed ? needed(key) : 0;
-    if (m_showNewCountryWithoutRemote && need == 2)
+    const Needed need = needed ? needed(key) : Needed::none;
+    if (m_showNewCountryWithoutRemote && need == Needed::newCountry)
         return true;
-    if (m_showNewBandWithoutRemote && need == 1)
+    if (m_showNewBandWithoutRemote && need == Needed::newBand)
         return true;
     return matchingRemote(key, now) != nullptr;
 }
 
-QList<Key> MatchStore::rows(Timestamp now, const Needed &needed, TableView view)
+QList<Key> MatchStore::rows(Timestamp now, const NeedOf &needed, TableView view)
 {
     prune(now);
 

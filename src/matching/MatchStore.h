@@ -3,6 +3,7 @@
 #include "CallingFilter.h"
 #include "Key.h"
 #include "MatchSort.h"
+#include "Needed.h"
 #include "Report.h"
 #include "TableView.h"
 
@@ -21,8 +22,8 @@ namespace quorvel {
 // main thread only, nothing persisted. rows() is the one place where entries age out.
 class MatchStore final {
 public:
-    // DXCC need of a station: 0 not needed, 1 entity needed on this band, 2 new country.
-    using Needed = std::function<int(const Key &)>;
+    // What the station on its band would bring for the DXCC goals.
+    using NeedOf = std::function<Needed(const Key &)>;
 
     static constexpr Milliseconds kLocalLifetime = seconds(45);
     static constexpr Milliseconds kRemoteLifetime = seconds(600);
@@ -75,11 +76,11 @@ public:
     // The one-way views list one side only: reports of stations we have not decoded in the last
     // 45 s (newest report first), or decodes (that pass the calling filter or call us) without a
     // report within the report window.
-    QList<Key> rows(Timestamp now, const Needed &needed = {}, TableView view = TableView::bothWays);
+    QList<Key> rows(Timestamp now, const NeedOf &needed = {}, TableView view = TableView::bothWays);
 
 private:
     void prune(Timestamp now);
-    bool isShown(const Key &key, const Report &local, Timestamp now, const Needed &needed) const;
+    bool isShown(const Key &key, const Report &local, Timestamp now, const NeedOf &needed) const;
 
     MatchSort m_sort = MatchSort::recent;
     bool m_ascending = false;

@@ -4,8 +4,8 @@
 
 namespace quorvel {
 
-// Which stations the match table lists. The raw value is what the preferences keep under
-// "tableView" and the index of the view selector.
+// Which stations the match table lists. The raw value is what the preferences keep and the
+// index of the view selector.
 enum class TableView {
     bothWays = 0,     // decoded by us and reporting us: the matches
     onlyTheyHear = 1, // reporting us within the report age, but not decoded by us in the last 45 s

@@ -92,9 +92,13 @@ int runSpots(const QCommandLineParser &parser)
 
     WebTransport transport(std::move(*trust));
     MQTT feed(transport, host, quint16(*port));
-    feed.onState = [](const QString &german, bool live) {
-        printLine(
-            JsonObject().add("state", german).add("english", UIStrings::englishOf(german)).add("live", live).line());
+    feed.onState = [](FeedState state) {
+        const QString german = feedStateText(state);
+        printLine(JsonObject()
+                      .add("state", german)
+                      .add("english", UIStrings::englishOf(german))
+                      .add("live", feedStateIsLive(state))
+                      .line());
     };
     feed.onSpot = [ownCall = *call](QByteArrayView payload) {
         printLine(spotLine(jsonObject(payload), intakeSpot(payload, ownCall, wallClock())).text() + '\n');

@@ -3,6 +3,7 @@
 #include "DatagramJson.h"
 #include "Json.h"
 #include "UdpTool.h"
+#include "app/SessionBands.h"
 #include "common/QuitOnSignal.h"
 #include "radio/BandPlan.h"
 #include "radio/TextRules.h"
@@ -41,15 +42,15 @@ public:
         const QString session = peer.identifier() + u'|' + header->id;
         if (const auto *status = std::get_if<UDPMessage::Status>(&message->content)) {
             summary += ReceiveSummary::status(status->frequency, status->mode);
-            m_bands.insert(session, band(status->frequency));
+            m_bands.file(session, status->frequency, status->mode, false);
         } else if (const auto *decode = std::get_if<Decode>(&message->content)) {
-            summary += ReceiveSummary::decode(*decode, m_bands.value(session));
+            summary += ReceiveSummary::decode(*decode, m_bands.band(session));
         }
         return summary;
     }
 
 private:
-    QHash<QString, std::optional<QString>> m_bands; // session → band of its last Status
+    SessionBands m_bands;
 };
 
 int runListen(const QCommandLineParser &parser)

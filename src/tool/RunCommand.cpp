@@ -7,6 +7,7 @@
 #include "TerminalTable.h"
 #include "common/QuitOnSignal.h"
 #include "app/App.h"
+#include "feed/FeedState.h"
 #include "liveview/LiveAccess.h"
 #include "feed/MQTT.h"
 #include "common/Preferences.h"
@@ -49,21 +50,21 @@ JsonValue rowJson(const MatchRow &row)
         .add("distance", row.distanceKm ? JsonValue(qint64(std::llround(*row.distanceKm))) : JsonValue())
         .add("continent", MatchRowTexts::continent(row))
         .add("entity", MatchRowTexts::entityName(row))
-        .add("needed", row.needed)
+        .add("needed", rawValue(row.needed))
         .value();
 }
 
 QByteArray jsonSnapshot(const App &app)
 {
     JsonArray rows;
-    for (const MatchRow &row : app.rows())
+    for (const MatchRow &row : app.table().rows())
         rows.append(rowJson(row));
     return JsonObject()
-        .add("local", app.localStatus().shown())
-        .add("net", UIStrings::text(app.netStatus()))
-        .add("forward", app.forwardStatus().shown())
-        .add("count", app.countLine().shown())
-        .add("diagnostics", app.diagnostics().shown())
+        .add("local", app.reception().status().shown())
+        .add("net", UIStrings::text(feedStateText(app.feed().state())))
+        .add("forward", app.reception().forwardStatus().shown())
+        .add("count", app.table().countLine().shown())
+        .add("diagnostics", app.feed().diagnostics().shown())
         .add("rows", rows.value())
         .line();
 }
@@ -86,21 +87,21 @@ TableColour rowColour(MatchRowStyle style)
 QByteArray textSnapshot(const App &app, const OutputTerminal &terminal)
 {
     QString out = QDateTime::currentDateTimeUtc().toString(QStringLiteral("'— 'HH:mm:ss' UTC —'\n"));
-    out += QStringLiteral("Local:   ") + app.localStatus().shown() + u'\n';
-    out += QStringLiteral("Feed:    ") + UIStrings::text(app.netStatus()) + u'\n';
-    out += QStringLiteral("Forward: ") + app.forwardStatus().shown() + u'\n';
-    out += app.countLine().shown() + QStringLiteral(" · ") + app.diagnostics().shown() + u'\n';
+    out += QStringLiteral("Local:   ") + app.reception().status().shown() + u'\n';
+    out += QStringLiteral("Feed:    ") + UIStrings::text(feedStateText(app.feed().state())) + u'\n';
+    out += QStringLiteral("Forward: ") + app.reception().forwardStatus().shown() + u'\n';
+    out += app.table().countLine().shown() + QStringLiteral(" · ") + app.feed().diagnostics().shown() + u'\n';
     {
         // The most telling columns first: a narrow terminal drops them from the right.
         static const QList<TableColumn> columns{{"CALL", 12}, {"BAND", 6}, {"MODE", 5}, {"STATE", 5},
                                                 {"YOU", 20},  {"THEM", 22}, {"KM", 7},  {"CONT", 4},
                                                 {"NEED", 4},  {"ENTITY", 20}};
         QList<TableRow> rows;
-        for (const MatchRow &row : app.rows()) {
+        for (const MatchRow &row : app.table().rows()) {
             rows.append({{row.key.call, row.key.band, row.key.mode, MatchRowTexts::state(row), MatchRowTexts::you(row),
                           MatchRowTexts::them(row),
                           row.distanceKm ? QString::number(std::llround(*row.distanceKm)) : QString(),
-                          MatchRowTexts::continent(row), row.needed ? QString::number(row.needed) : QString(),
+                          MatchRowTexts::continent(row), row.needed != Needed::none ? QString::number(rawValue(row.needed)) : QString(),
                           MatchRowTexts::entityName(row).value_or(QString())},
                          rowColour(row.style)});
         }
@@ -179,7 +180,7 @@ int runRun(const QCommandLineParser &parser)
     app.launch();
     app.start();
     if (!app.lastStartSucceeded()) {
-        printError(app.localStatus().shown());
+        printError(app.reception().status().shown());
         app.terminate();
         return 1;
     }

@@ -3,7 +3,7 @@
 #include "BandReportersPopover.h"
 #include "Rows.h"
 #include "Theme.h"
-#include "app/App.h"
+#include "app/MatchTable.h"
 #include "common/UIStrings.h"
 
 #include <QHBoxLayout>
@@ -36,8 +36,8 @@ QString spokenName(const BandReach &reach)
 
 } // namespace
 
-BandReachLine::BandReachLine(App &app, QWidget *parent)
-    : QWidget(parent), m_app(app), m_reporters(new BandReportersPopover(app, this))
+BandReachLine::BandReachLine(const MatchTable &matches, const Clock &clock, QWidget *parent)
+    : QWidget(parent), m_matches(matches), m_reporters(new BandReportersPopover(matches, clock, this))
 {
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -51,7 +51,7 @@ BandReachLine::BandReachLine(App &app, QWidget *parent)
     m_links->setSpacing(4);
     row->addLayout(m_links);
     row->addStretch(1);
-    connect(&m_app, &App::refreshed, this, &BandReachLine::showReach);
+    connect(&m_matches, &MatchTable::refreshed, this, &BandReachLine::showReach);
     connect(m_reporters, &BandReportersPopover::showOnMap, this, &BandReachLine::showOnMap);
     showReach();
 }
@@ -85,7 +85,7 @@ QToolButton *BandReachLine::button(qsizetype index)
 
 void BandReachLine::showReach()
 {
-    const QList<BandReach> &reach = m_app.bandReach();
+    const QList<BandReach> &reach = m_matches.bandReach();
     m_title->setText(title());
     m_title->setAccessibleName(title());
     m_none->setVisible(reach.isEmpty());

@@ -9,7 +9,8 @@ class QToolButton;
 
 namespace quorvel {
 
-class App;
+class Clock;
+class MatchTable;
 class BandReportersPopover;
 class FlagImages;
 
@@ -20,7 +21,7 @@ class FlagImages;
 class BandReachLine final : public QWidget {
     Q_OBJECT
 public:
-    explicit BandReachLine(App &app, QWidget *parent = nullptr);
+    BandReachLine(const MatchTable &matches, const Clock &clock, QWidget *parent = nullptr);
 
     // The core's counts in the interface language of the moment.
     void showReach();
@@ -38,7 +39,7 @@ signals:
 private:
     QToolButton *button(qsizetype index);
 
-    App &m_app;
+    const MatchTable &m_matches;
     QLabel *m_title;
     QLabel *m_none;
     QHBoxLayout *m_links;

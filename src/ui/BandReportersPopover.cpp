@@ -2,7 +2,7 @@
 
 #include "BandReportersModel.h"
 #include "Rows.h"
-#include "app/App.h"
+#include "app/MatchTable.h"
 #include "common/UIStrings.h"
 
 #include <QGuiApplication>
@@ -26,8 +26,8 @@ constexpr int kRowHeight = 24;
 
 } // namespace
 
-BandReportersPopover::BandReportersPopover(App &app, QWidget *parent)
-    : QFrame(parent, Qt::Popup), m_app(app), m_model(new BandReportersModel(this))
+BandReportersPopover::BandReportersPopover(const MatchTable &matches, const Clock &clock, QWidget *parent)
+    : QFrame(parent, Qt::Popup), m_matches(matches), m_clock(clock), m_model(new BandReportersModel(this))
 {
     setFrameShape(QFrame::StyledPanel);
     auto *stack = new QVBoxLayout(this);
@@ -57,7 +57,7 @@ BandReportersPopover::BandReportersPopover(App &app, QWidget *parent)
         emit showOnMap(m_band);
     });
     setFixedWidth(kWidth);
-    connect(&m_app, &App::refreshed, this, [this] {
+    connect(&m_matches, &MatchTable::refreshed, this, [this] {
         if (isVisible())
             fill();
     });
@@ -78,7 +78,7 @@ QString BandReportersPopover::title() const
 
 void BandReportersPopover::fill()
 {
-    m_model->setReporters(m_app.bandReporters(m_band), m_app.clock().now());
+    m_model->setReporters(m_matches.bandReporters(m_band), m_clock.now());
     m_model->retitle();
     m_title->setText(title());
     setWindowTitle(title());

@@ -8,7 +8,8 @@ class QTableView;
 
 namespace quorvel {
 
-class App;
+class Clock;
+class MatchTable;
 class BandReportersModel;
 class FlagImages;
 
@@ -19,7 +20,7 @@ class FlagImages;
 class BandReportersPopover final : public QFrame {
     Q_OBJECT
 public:
-    explicit BandReportersPopover(App &app, QWidget *parent = nullptr);
+    BandReportersPopover(const MatchTable &matches, const Clock &clock, QWidget *parent = nullptr);
 
     void setFlags(FlagImages *flags);
     // Lists the band's reporters below anchor and shows the list.
@@ -40,7 +41,8 @@ protected:
 private:
     void fill();
 
-    App &m_app;
+    const MatchTable &m_matches;
+    const Clock &m_clock;
     QString m_band;
     QLabel *m_title;
     BandReportersModel *m_model;

@@ -5,6 +5,7 @@
 #include "CallingFilterPopover.h"
 #include "CallingHeaderView.h"
 #include "ColumnChooser.h"
+#include "ControlValues.h"
 #include "Icons.h"
 #include "LiveViewSettings.h"
 #include "MainWindow.h"
@@ -40,8 +41,6 @@ namespace {
 
 const QString kGeometryKey = QStringLiteral("mainWindowGeometry");
 const QString kDetailSplitterKey = QStringLiteral("detailPaneSplitter");
-const QString kLanguageKey = QStringLiteral("interfaceLanguage");
-const QString kStartOnLaunchKey = QStringLiteral("startOnLaunch");
 const QString kMainTitle = QStringLiteral("Quorvel – direkt aus deinem Empfang");
 const QString kSettingsTitle = QStringLiteral("Einstellungen");
 const QString kSettingsItem = QStringLiteral("Einstellungen …");
@@ -61,21 +60,21 @@ void centre(QWidget &window, const QScreen *screen)
 Desktop::Desktop(App &app, Preferences &preferences, QObject *parent)
     : QObject(parent), m_app(app), m_preferences(preferences),
       m_flags(DXCCStore::resourceFolder(), app.dxcc().directory() + QStringLiteral("/CustomFlags")),
-      m_model(app, m_flags, preferences.text(QStringLiteral("callbookName")).value_or(QStringLiteral("QRZ.com"))),
-      m_maps(app, preferences),
+      m_model(app.table(), m_flags, preferences.text(QStringLiteral("callbookName")).value_or(QStringLiteral("QRZ.com"))),
+      m_maps(app, app.table(), preferences),
       m_callbookHost(preferences.text(QStringLiteral("callbookHost")).value_or(QStringLiteral("www.qrz.com")))
 {
     QApplication::setWindowIcon(Icons::applicationIcon());
     installWindowAccessibility();
-    m_main = std::make_unique<MainWindow>(app, m_model);
-    m_settings = std::make_unique<SettingsWindow>(app, preferences);
+    m_main = std::make_unique<MainWindow>(app, app.reception(), app.feed(), app.table(), m_model);
+    m_settings = std::make_unique<SettingsWindow>(app, app.reception(), app.table());
     m_columns = std::make_unique<ColumnChooser>(*m_main->header(), m_model, preferences);
-    m_columns->apply(app.enableReply());
+    m_columns->apply(app.table().replyEnabled());
     m_main->detailPane()->setFlags(&m_flags);
     m_main->bandReach()->setFlags(&m_flags);
     m_maps.setMainWindow(m_main.get());
     m_popover = new CallingFilterPopover(m_main.get());
-    m_popover->filter()->setCurrentIndex(rawValue(app.store().callingFilter()));
+    m_popover->filter()->setCurrentIndex(rawValue(app.table().callingFilter()));
     m_main->language()->setCurrentIndex(UIStrings::english() ? 1 : 0);
     buildMenu();
     bindTable();
@@ -90,27 +89,26 @@ Desktop::Desktop(App &app, Preferences &preferences, QObject *parent)
     });
     connect(m_settings.get(), &SettingsWindow::replyModeChanged, this, &Desktop::updateCallVisibility);
     connect(m_popover->filter(), &QComboBox::activated, this, &Desktop::changeCallingFilter);
-    connect(&m_app, &App::alertSound, &m_sound, &AlertSound::play);
+    connect(&m_app.table(), &MatchTable::alertSound, &m_sound, &AlertSound::play);
     connect(this, &Desktop::distanceClicked, &m_maps, &MapWindows::openPathMap);
-    connect(this, &Desktop::flagClicked, &m_maps, &MapWindows::openAreaMap);
     connect(m_main->reachMapButton(), &QPushButton::clicked, &m_maps, &MapWindows::openReachMap);
     connect(m_main->bandReach(), &BandReachLine::showOnMap, &m_maps,
             [this](const QString &band) { m_maps.openReachMapOn(band); });
     connect(&m_maps, &MapWindows::stationChosen, this, &Desktop::selectStation);
-    connect(&m_app, &App::newOne, this,
-            [this](const NewOneNotice &notice) { m_notifier.notify(notice, m_app.enableReply()); });
+    connect(&m_app.table(), &MatchTable::newOne, this,
+            [this](const NewOneNotice &notice) { m_notifier.notify(notice, m_app.table().replyEnabled()); });
     // Acting on a notification as on the row: calling as a double-click does, or showing it.
     connect(&m_notifier, &DesktopNotifier::callRequested, this, [this](const Key &station) {
-        if (m_app.keys().contains(station))
-            m_app.callStation(station);
+        if (m_app.table().keys().contains(station))
+            m_app.table().callStation(station);
         else
-            m_app.showLocal(NewOneNotice::gone(station.call));
+            m_app.reception().showStatus(NewOneNotice::gone(station.call));
     });
     connect(&m_notifier, &DesktopNotifier::showRequested, this, [this](const Key &station) {
         if (!selectStation(station))
-            m_app.showLocal(NewOneNotice::gone(station.call));
+            m_app.reception().showStatus(NewOneNotice::gone(station.call));
     });
-    connect(&m_app, &App::clipboardText, this, [](const QString &text) {
+    connect(&m_app.table(), &MatchTable::clipboardText, this, [](const QString &text) {
         QClipboard *clipboard = QGuiApplication::clipboard();
         clipboard->clear();
         clipboard->setText(text);
@@ -147,17 +145,18 @@ void Desktop::bindTable()
 {
     MatchTableView *table = m_main->table();
     CallingHeaderView *header = m_main->header();
-    connect(&m_app, &App::rowsReloaded, &m_model, &MatchTableModel::reload);
-    connect(&m_app, &App::rowsUpdated, this, [this, table] {
+    MatchTable &matches = m_app.table();
+    connect(&matches, &MatchTable::rowsReloaded, &m_model, &MatchTableModel::reload);
+    connect(&matches, &MatchTable::rowsUpdated, this, [this, table] {
         m_model.update();
         table->viewport()->update(); // the row colours
     });
-    connect(&m_app, &App::selectionChanged, this, &Desktop::showSelection);
+    connect(&matches, &MatchTable::selectionChanged, this, &Desktop::showSelection);
     connect(table->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this, table] {
         if (m_showingSelection)
             return;
         const QModelIndexList rows = table->selectionModel()->selectedRows();
-        m_app.selectRow(rows.isEmpty() ? -1 : rows.first().row());
+        m_app.table().selectRow(rows.isEmpty() ? -1 : rows.first().row());
     });
     // A reload keeps the view still: the station at the top stays at the top, the selection
     // follows its station without scrolling.
@@ -167,15 +166,20 @@ void Desktop::bindTable()
         m_topStation = top ? std::optional<Key>(top->key) : std::nullopt;
     });
     connect(&m_model, &QAbstractItemModel::modelReset, this, [this, table] {
-        showSelection(m_app.selectedRow());
+        showSelection(m_app.table().selectedRow());
         table->restorePlace(m_place, m_topStation ? m_model.rowOf(*m_topStation) : -1);
     });
-    connect(table, &MatchTableView::firstClick, &m_app, &App::firstClick);
-    connect(table, &MatchTableView::stationDoubleClicked, &m_app, &App::doubleClickStation);
+    connect(table, &MatchTableView::firstClick, &matches, &MatchTable::firstClick);
+    connect(table, &MatchTableView::stationDoubleClicked, &matches, [&matches](const QString &column) {
+        matches.doubleClick(ControlValues::doubleClickTargetOf(column));
+    });
     connect(table, &MatchTableView::actionClicked, this, &Desktop::rowAction);
     connect(table, &MatchTableView::flagClicked, this, [this](int row) {
-        if (const MatchRow *match = m_model.row(row))
+        if (const MatchRow *match = m_model.row(row)) {
             emit flagClicked(match->key);
+            if (match->dx)
+                m_maps.openAreaMap(*match->dx);
+        }
     });
     connect(header->filterButton(), &QToolButton::clicked, this, &Desktop::showCallingFilter);
     connect(header, &QHeaderView::sortIndicatorChanged, this, &Desktop::sortChanged);
@@ -213,7 +217,7 @@ void Desktop::launch(bool startNow)
     m_main->show();
     m_main->raise();
     m_main->activateWindow();
-    if (startNow || m_preferences.boolean(kStartOnLaunchKey))
+    if (startNow || m_app.startOnLaunch())
         QTimer::singleShot(0, m_main->startButton(), &QPushButton::click);
 }
 
@@ -269,14 +273,13 @@ void Desktop::applyLanguage()
     // The texts' lengths changed: the report columns' narrowest width and the window's smallest size.
     m_main->table()->fitReportColumns();
     m_main->fitMinimumSize();
-    m_app.refresh();
+    m_app.table().refresh();
 }
 
 void Desktop::changeLanguage(int index)
 {
     const bool english = index == 1;
-    UIStrings::setEnglish(english);
-    m_preferences.setText(kLanguageKey, english ? QStringLiteral("en") : QStringLiteral("de"));
+    UIStrings::chooseEnglish(m_preferences, english);
     applyLanguage();
 }
 
@@ -298,14 +301,14 @@ void Desktop::openDXCC()
 
 void Desktop::updateCallVisibility()
 {
-    m_columns->apply(m_app.enableReply());
+    m_columns->apply(m_app.table().replyEnabled());
     m_model.reload();
 }
 
 void Desktop::updateFilterIcon()
 {
     QToolButton *button = m_main->header()->filterButton();
-    const bool all = m_app.store().callingFilter() == CallingFilter::all;
+    const bool all = m_app.table().callingFilter() == CallingFilter::all;
     button->setIcon(all ? Icons::icon(Icons::Symbol::filter, Theme::kSecondaryIcon)
                         : Icons::icon(Icons::Symbol::filterFill, button->palette().color(QPalette::Highlight)));
     const QString word = UIStrings::text(QStringLiteral("Ruf-Filter"));
@@ -323,25 +326,23 @@ void Desktop::showCallingFilter()
 
 void Desktop::changeCallingFilter(int index)
 {
-    m_app.changeCallingFilter(index);
+    m_app.table().setCallingFilter(ControlValues::callingFilterAt(index));
     updateFilterIcon();
     m_popover->hide();
 }
 
 void Desktop::applySort()
 {
-    const MatchSort sort = m_app.store().sort();
-    if (sort == MatchSort::recent) {
+    const TableSort sort = m_app.table().sort();
+    if (sort.column == MatchSort::recent) {
         // The header's own default would mark the first column.
         const QSignalBlocker quiet(m_main->header());
         m_main->header()->setSortIndicator(-1, Qt::DescendingOrder);
         describeSort();
         return;
     }
-    m_sortColumn = int(sort == MatchSort::you    ? MatchColumn::you
-                       : sort == MatchSort::them ? MatchColumn::them
-                                                 : MatchColumn::margin);
-    m_sortOrder = m_app.store().ascending() ? Qt::AscendingOrder : Qt::DescendingOrder;
+    m_sortColumn = ControlValues::sortColumnOf(sort);
+    m_sortOrder = sort.ascending() ? Qt::AscendingOrder : Qt::DescendingOrder;
     const QSignalBlocker quiet(m_main->header());
     m_main->header()->setSortIndicator(m_sortColumn, m_sortOrder);
     describeSort();
@@ -364,21 +365,20 @@ void Desktop::sortChanged(int column, Qt::SortOrder order)
     m_sortColumn = column;
     m_sortOrder = order;
     describeSort();
-    m_app.changeSort(column >= 0 ? std::optional<QString>(columnIdentifier(column)) : std::nullopt,
-                     order == Qt::AscendingOrder);
+    m_app.table().setSort(ControlValues::sortOf(column, order));
 }
 
 void Desktop::rowAction(const Key &key, MatchColumn column)
 {
     switch (column) {
     case MatchColumn::copyAction:
-        m_app.copy(key);
+        m_app.table().copy(key);
         break;
     case MatchColumn::callAction:
-        m_app.callRowStation(key);
+        m_app.table().callRowStation(key);
         break;
     case MatchColumn::workedAction:
-        m_app.markRowWorked(key);
+        m_app.table().markWorked(key);
         break;
     case MatchColumn::qrzAction:
         if (const QUrl url = callbookURL(m_callbookHost, key.call); url.isValid())
@@ -394,10 +394,10 @@ void Desktop::rowAction(const Key &key, MatchColumn column)
 
 bool Desktop::selectStation(const Key &station)
 {
-    const int row = int(m_app.keys().indexOf(station));
+    const int row = int(m_app.table().keys().indexOf(station));
     if (row < 0)
         return false;
-    m_app.selectRow(row);
+    m_app.table().selectRow(row);
     showSelection(row);
     m_main->table()->scrollTo(m_model.index(row, 0));
     if (m_main->isMinimized())

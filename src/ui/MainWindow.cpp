@@ -2,6 +2,7 @@
 
 #include "BandReachLine.h"
 #include "CallingHeaderView.h"
+#include "ControlValues.h"
 #include "Icons.h"
 #include "MatchColumns.h"
 #include "MatchTableModel.h"
@@ -11,6 +12,7 @@
 #include "Theme.h"
 #include "app/App.h"
 #include "app/SettingsControls.h"
+#include "feed/FeedState.h"
 #include "common/UIStrings.h"
 
 #include <QCloseEvent>
@@ -68,7 +70,9 @@ QLabel *addLegendEntry(QHBoxLayout *row, QWidget *parent, const QString &symbol,
 
 } // namespace
 
-MainWindow::MainWindow(App &app, MatchTableModel &model, QWidget *parent) : QMainWindow(parent), m_app(app)
+MainWindow::MainWindow(App &app, Reception &reception, Feed &feed, MatchTable &matches, MatchTableModel &model,
+                       QWidget *parent)
+    : QMainWindow(parent), m_app(app), m_reception(reception), m_feed(feed), m_matches(matches)
 {
     setWindowTitle(QStringLiteral("Quorvel – direkt aus deinem Empfang"));
     resize(kSmallestDefault);
@@ -91,9 +95,9 @@ MainWindow::MainWindow(App &app, MatchTableModel &model, QWidget *parent) : QMai
     buildBandRow(stack);
     buildReportAgeRow(stack);
 
-    m_net = Rows::label(m_app.netStatus(), m_content);
-    m_local = Rows::label(m_app.localStatus().de, m_content);
-    m_count = Rows::label(m_app.countLine().de, m_content, 17, QFont::DemiBold);
+    m_net = Rows::label(feedStateText(m_feed.state()), m_content);
+    m_local = Rows::label(m_reception.status().de, m_content);
+    m_count = Rows::label(m_matches.countLine().de, m_content, 17, QFont::DemiBold);
     m_local->setWordWrap(true);
     m_preferencesLine = Rows::label(QString(), m_content);
     m_preferencesLine->setWordWrap(true);
@@ -110,6 +114,9 @@ MainWindow::MainWindow(App &app, MatchTableModel &model, QWidget *parent) : QMai
     stack->addWidget(m_diagnostics);
 
     connect(&m_app, &App::statusChanged, this, &MainWindow::showStatus);
+    connect(&m_reception, &Reception::statusChanged, this, &MainWindow::showStatus);
+    connect(&m_feed, &Feed::statusChanged, this, &MainWindow::showStatus);
+    connect(&m_matches, &MatchTable::refreshed, this, &MainWindow::showStatus);
     connect(&m_app, &App::controlsChanged, this, &MainWindow::showControls);
     showControls();
     showStatus();
@@ -205,13 +212,15 @@ void MainWindow::buildBandRow(QVBoxLayout *stack)
     QHBoxLayout *row = Rows::row(stack, 12);
     m_fallback = new QComboBox(m_content);
     m_fallback->addItems(manualBandTitles());
-    m_fallback->setCurrentIndex(m_app.fallbackIndex());
+    m_fallback->setCurrentIndex(ControlValues::fallbackIndexOf(m_reception.fallbackBand()));
     row->addWidget(m_fallback);
     auto *note = Rows::note(QStringLiteral("Ein manuell gewähltes Band hat Vorrang vor den UDP-Frequenzdaten."), m_content);
     m_fallback->setAccessibleName(QStringLiteral("Band"));
     row->addWidget(note);
     row->addStretch(1);
-    connect(m_fallback, &QComboBox::activated, &m_app, &App::changeFallback);
+    connect(m_fallback, &QComboBox::activated, this, [this](int index) {
+        m_reception.setFallbackBand(ControlValues::fallbackBandAt(index));
+    });
 }
 
 void MainWindow::buildReportAgeRow(QVBoxLayout *stack)
@@ -222,12 +231,13 @@ void MainWindow::buildReportAgeRow(QVBoxLayout *stack)
     m_reportAge = new QComboBox(m_content);
     for (int minutes = 1; minutes <= 10; ++minutes)
         m_reportAge->addItem(reportAgeTitle(minutes));
-    m_reportAge->setCurrentIndex(m_app.reportAgeIndex());
+    m_reportAge->setCurrentIndex(ControlValues::reportAgeIndexOf(m_matches.reportAge()));
     label->setBuddy(m_reportAge);
     row->addWidget(m_reportAge);
     row->addWidget(Rows::label(QStringLiteral("alt · wirkt sofort"), m_content));
     row->addStretch(1);
-    connect(m_reportAge, &QComboBox::activated, &m_app, &App::changeReportAge);
+    connect(m_reportAge, &QComboBox::activated, this,
+            [this](int index) { m_matches.setReportAge(ControlValues::reportAgeAt(index)); });
 }
 
 void MainWindow::buildLegend(QVBoxLayout *stack)
@@ -261,16 +271,17 @@ void MainWindow::buildViewRow(QVBoxLayout *stack)
     m_view = new QComboBox(m_content);
     for (const Bilingual &title : kViewTitles)
         m_view->addItem(title.de);
-    m_view->setCurrentIndex(rawValue(m_app.view()));
+    m_view->setCurrentIndex(rawValue(m_matches.view()));
     m_view->setAccessibleName(kViewName.de);
     row->addWidget(m_view);
-    m_bandReach = new BandReachLine(m_app, m_content);
+    m_bandReach = new BandReachLine(m_matches, m_app.clock(), m_content);
     row->addWidget(m_bandReach, 1);
     m_reachMap = new QPushButton(kReachMapTitle.de, m_content);
     m_reachMap->setAccessibleName(kReachMapName.de);
     m_reachMap->setToolTip(kReachMapName.de);
     row->addWidget(m_reachMap);
-    connect(m_view, &QComboBox::activated, &m_app, &App::changeView);
+    connect(m_view, &QComboBox::activated, this,
+            [this](int index) { m_matches.setView(ControlValues::viewAt(index)); });
 }
 
 void MainWindow::buildTable(QVBoxLayout *stack, MatchTableModel &model)
@@ -289,7 +300,7 @@ void MainWindow::buildTable(QVBoxLayout *stack, MatchTableModel &model)
         m_header->resizeSection(column, info.width);
     }
     m_header->setMinimumSectionSize(24);
-    m_table->setColumnHidden(int(MatchColumn::callAction), !m_app.enableReply());
+    m_table->setColumnHidden(int(MatchColumn::callAction), !m_matches.replyEnabled());
 
     // The selected station's details under the table; the operator may fold them away.
     m_model = &model;
@@ -305,7 +316,7 @@ void MainWindow::buildTable(QVBoxLayout *stack, MatchTableModel &model)
     // the table's, and the details open only as far as the window has room for them.
     m_tableSplitter->setMinimumHeight(kTableMinimumHeight + m_tableSplitter->handleWidth());
     stack->addWidget(m_tableSplitter, 1);
-    connect(&m_app, &App::refreshed, this, &MainWindow::showSelectedStation);
+    connect(&m_matches, &MatchTable::refreshed, this, &MainWindow::showSelectedStation);
     connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, this, &MainWindow::showSelectedStation);
     connect(&model, &QAbstractItemModel::modelReset, this, &MainWindow::showSelectedStation);
 }
@@ -314,7 +325,7 @@ void MainWindow::showSelectedStation()
 {
     const QModelIndexList selected = m_table->selectionModel()->selectedRows();
     const MatchRow *row = selected.isEmpty() ? nullptr : m_model->row(selected.first().row());
-    m_detail->showStation(row ? std::optional<StationDetail>(m_app.stationDetail(*row)) : std::nullopt);
+    m_detail->showStation(row ? std::optional<StationDetail>(m_matches.stationDetail(*row)) : std::nullopt);
 }
 
 void MainWindow::pushCall()
@@ -326,13 +337,13 @@ void MainWindow::pushCall()
 
 void MainWindow::showStatus()
 {
-    m_net->setText(UIStrings::text(m_app.netStatus()));
-    Rows::setTextColor(m_net, m_app.netLive() ? Theme::kSystemGreen : Theme::secondaryText(palette()));
-    m_local->setText(m_app.localStatus().shown());
+    m_net->setText(UIStrings::text(feedStateText(m_feed.state())));
+    Rows::setTextColor(m_net, m_feed.live() ? Theme::kSystemGreen : Theme::secondaryText(palette()));
+    m_local->setText(m_reception.status().shown());
     m_preferencesLine->setText(m_app.preferencesStatus().shown());
     m_preferencesLine->setVisible(!m_preferencesLine->text().isEmpty());
-    m_count->setText(m_app.countLine().shown());
-    m_diagnostics->setText(m_app.diagnostics().shown());
+    m_count->setText(m_matches.countLine().shown());
+    m_diagnostics->setText(m_feed.diagnostics().shown());
 }
 
 void MainWindow::retitleMenus()
@@ -355,8 +366,8 @@ void MainWindow::showControls()
 {
     if (m_call->text() != m_app.controls().call)
         m_call->setText(m_app.controls().call);
-    if (m_fallback->currentIndex() != m_app.fallbackIndex())
-        m_fallback->setCurrentIndex(m_app.fallbackIndex());
+    if (const int fallback = ControlValues::fallbackIndexOf(m_reception.fallbackBand()); m_fallback->currentIndex() != fallback)
+        m_fallback->setCurrentIndex(fallback);
     if (m_ownLocator->text() != m_app.ownLocatorText())
         m_ownLocator->setText(m_app.ownLocatorText());
     if (const auto &error = m_app.ownLocatorError()) {

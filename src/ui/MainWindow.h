@@ -18,6 +18,9 @@ class QVBoxLayout;
 namespace quorvel {
 
 class App;
+class Feed;
+class MatchTable;
+class Reception;
 class BandReachLine;
 class CallingHeaderView;
 class MatchTableModel;
@@ -26,12 +29,14 @@ class StationDetailPane;
 
 // The main window: language and settings row, headline, callsign and own locator with Start,
 // the manual band and the report age, the three status lines, the legend, the match table and
-// the feed diagnostics. Its controls are bound to the core; its status lines follow the core's
-// statusChanged signal in the interface language.
+// the feed diagnostics. Its station controls are bound to App, the band to the reception, the
+// report age and the view to the match table; its status lines follow the facades' signals in
+// the interface language.
 class MainWindow final : public QMainWindow {
     Q_OBJECT
 public:
-    MainWindow(App &app, MatchTableModel &model, QWidget *parent = nullptr);
+    MainWindow(App &app, Reception &reception, Feed &feed, MatchTable &matches, MatchTableModel &model,
+               QWidget *parent = nullptr);
 
     // The content stack, for the registration of the static texts.
     QWidget *content() const { return m_content; }
@@ -89,6 +94,9 @@ private:
     void showSelectedStation();
 
     App &m_app;
+    Reception &m_reception;
+    Feed &m_feed;
+    MatchTable &m_matches;
     QWidget *m_content = nullptr;
     QComboBox *m_language = nullptr;
     QToolButton *m_settingsButton = nullptr;

@@ -3,14 +3,14 @@
 #include "FlagImages.h"
 #include "MatchTableTexts.h"
 #include "Theme.h"
-#include "app/App.h"
+#include "app/MatchTable.h"
 #include "common/UIStrings.h"
 
 namespace quorvel {
 
-MatchTableModel::MatchTableModel(const App &app, FlagImages &flags, QString callbookSite, QObject *parent)
-    : QAbstractTableModel(parent), m_app(app), m_flags(flags), m_callbookSite(std::move(callbookSite)),
-      m_rows(app.rows())
+MatchTableModel::MatchTableModel(const MatchTable &matches, FlagImages &flags, QString callbookSite, QObject *parent)
+    : QAbstractTableModel(parent), m_matches(matches), m_flags(flags), m_callbookSite(std::move(callbookSite)),
+      m_rows(matches.rows())
 {
 }
 
@@ -40,17 +40,17 @@ int MatchTableModel::rowOf(const Key &station) const
 void MatchTableModel::reload()
 {
     beginResetModel();
-    m_rows = m_app.rows();
+    m_rows = m_matches.rows();
     endResetModel();
 }
 
 void MatchTableModel::update()
 {
-    if (m_app.rows().size() != m_rows.size()) {
+    if (m_matches.rows().size() != m_rows.size()) {
         reload();
         return;
     }
-    m_rows = m_app.rows();
+    m_rows = m_matches.rows();
     if (m_rows.isEmpty())
         return;
     const int last = int(m_rows.size()) - 1;
@@ -91,9 +91,9 @@ QVariant MatchTableModel::data(const QModelIndex &index, int role) const
     case BadgeColorRole:
         if (column != MatchColumn::call)
             return QVariant();
-        if (row.needed == 2)
+        if (row.needed == Needed::newCountry)
             return Theme::kSystemRed;
-        if (row.needed == 1)
+        if (row.needed == Needed::newBand)
             return Theme::kSystemOrange;
         if (row.newLocator)
             return Theme::kLocator;
@@ -154,9 +154,9 @@ QVariant MatchTableModel::toolTip(const MatchRow &row, MatchColumn column) const
 {
     switch (column) {
     case MatchColumn::call:
-        if (row.needed == 2)
+        if (row.needed == Needed::newCountry)
             return MatchTableTexts::newEntity();
-        if (row.needed == 1)
+        if (row.needed == Needed::newBand)
             return MatchTableTexts::newBand();
         if (row.newLocator && row.locator)
             return MatchTableTexts::newLocator(row.locator->square());

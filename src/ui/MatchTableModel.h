@@ -8,7 +8,7 @@
 
 namespace quorvel {
 
-class App;
+class MatchTable;
 class FlagImages;
 
 // The match table's model: the row snapshots of the core's latest refresh, one row per listed
@@ -27,7 +27,7 @@ public:
         StationKeyRole,                  // Key: the row's station
     };
 
-    MatchTableModel(const App &app, FlagImages &flags, QString callbookSite, QObject *parent = nullptr);
+    MatchTableModel(const MatchTable &matches, FlagImages &flags, QString callbookSite, QObject *parent = nullptr);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -51,7 +51,7 @@ private:
     QVariant toolTip(const MatchRow &row, MatchColumn column) const;
     QVariant accessibleText(const MatchRow &row, MatchColumn column) const;
 
-    const App &m_app;
+    const MatchTable &m_matches;
     FlagImages &m_flags;
     QString m_callbookSite;
     QList<MatchRow> m_rows;

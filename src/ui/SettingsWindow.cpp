@@ -4,7 +4,6 @@
 #include "Rows.h"
 #include "Theme.h"
 #include "app/App.h"
-#include "common/Preferences.h"
 #include "common/UIStrings.h"
 
 #include <QCheckBox>
@@ -23,7 +22,6 @@ constexpr int kMargin = 24;
 constexpr int kRowSpacing = 14;
 constexpr int kTextWidth = 720;
 
-const QString kStartOnLaunchKey = QStringLiteral("startOnLaunch");
 
 const QStringList &receiveModeTitles()
 {
@@ -43,16 +41,16 @@ QLineEdit *field(QWidget *parent, int width, QLabel *label)
 
 } // namespace
 
-SettingsWindow::SettingsWindow(App &app, Preferences &preferences, QWidget *parent)
+SettingsWindow::SettingsWindow(App &app, Reception &reception, MatchTable &matches, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
-      m_app(app), m_preferences(preferences)
+      m_app(app), m_reception(reception), m_matches(matches)
 {
     setWindowTitle(QStringLiteral("Einstellungen"));
     setFixedSize(770, 880);
     chooseFolder = [this] {
         return QFileDialog::getExistingDirectory(
             this, dxText(QStringLiteral("Ordner für das UDP-Protokoll wählen"), QStringLiteral("Choose the UDP log folder")),
-            m_app.udpLog().directory(), QFileDialog::ShowDirsOnly);
+            m_reception.receiveLogFolder(), QFileDialog::ShowDirsOnly);
     };
 
     m_content = new QWidget(this);
@@ -74,7 +72,7 @@ SettingsWindow::SettingsWindow(App &app, Preferences &preferences, QWidget *pare
     buildButtons(stack);
     stack->addStretch(1);
 
-    connect(&m_app, &App::statusChanged, this, &SettingsWindow::showStatus);
+    connect(&m_reception, &Reception::statusChanged, this, &SettingsWindow::showStatus);
     connect(&m_app, &App::controlsChanged, this, &SettingsWindow::showControls);
     showControls();
     showStatus();
@@ -108,7 +106,7 @@ void SettingsWindow::buildConnectionRows(QVBoxLayout *stack)
     modeRow->addStretch(1);
 
     m_enableReply = new QCheckBox(QStringLiteral("Doppelklick ruft an (kann TX starten)"), m_content);
-    m_enableReply->setChecked(m_app.enableReply());
+    m_enableReply->setChecked(m_matches.replyEnabled());
     stack->addWidget(m_enableReply);
     stack->addWidget(Rows::note(QStringLiteral("WSJT-X: Accept UDP requests aktivieren. SDR-Control-Rückbefehl "
                                                "unbestätigt. Netzwerkeinstellungen mit Starten / neu starten übernehmen."),
@@ -118,7 +116,7 @@ void SettingsWindow::buildConnectionRows(QVBoxLayout *stack)
         connect(edit, &QLineEdit::textEdited, this, &SettingsWindow::pushControls);
     connect(m_receiveMode, &QComboBox::activated, this, &SettingsWindow::pushControls);
     connect(m_enableReply, &QCheckBox::clicked, this, [this](bool on) {
-        m_app.changeReplyMode(on);
+        m_matches.setReplyEnabled(on);
         emit replyModeChanged();
     });
 }
@@ -133,7 +131,7 @@ void SettingsWindow::buildForwardingRows(QVBoxLayout *stack)
     m_forwardPort = field(m_content, 65, portLabel);
     row->addWidget(m_forwardPort);
     row->addStretch(1);
-    m_forwardStatus = Rows::note(m_app.forwardStatus().de, m_content, kTextWidth);
+    m_forwardStatus = Rows::note(m_reception.forwardStatus().de, m_content, kTextWidth);
     stack->addWidget(m_forwardStatus);
     stack->addWidget(Rows::note(
         QStringLiteral("SDR-Control → Einstellungen → External Software → UDP Submission: WSJT-X decode message, Ziel "
@@ -148,31 +146,30 @@ void SettingsWindow::buildForwardingRows(QVBoxLayout *stack)
 
 void SettingsWindow::buildSwitches(QVBoxLayout *stack)
 {
-    const MatchStore &store = m_app.store();
     m_alwaysShowPOTASOTA = new QCheckBox(QStringLiteral("POTA/SOTA immer anzeigen"), m_content);
-    m_alwaysShowPOTASOTA->setChecked(store.showPOTASOTAWithoutRemote());
+    m_alwaysShowPOTASOTA->setChecked(m_matches.showPOTASOTAWithoutReport());
     m_alwaysShowNewCountry = new QCheckBox(QStringLiteral("Neues Land immer zeigen"), m_content);
-    m_alwaysShowNewCountry->setChecked(store.showNewCountryWithoutRemote());
+    m_alwaysShowNewCountry->setChecked(m_matches.showNewCountryWithoutReport());
     m_alwaysShowNewBand = new QCheckBox(QStringLiteral("Neues Band immer zeigen"), m_content);
-    m_alwaysShowNewBand->setChecked(store.showNewBandWithoutRemote());
+    m_alwaysShowNewBand->setChecked(m_matches.showNewBandWithoutReport());
     for (QCheckBox *box : {m_alwaysShowPOTASOTA, m_alwaysShowNewCountry, m_alwaysShowNewBand})
         stack->addWidget(box);
 
-    connect(m_alwaysShowPOTASOTA, &QCheckBox::clicked, &m_app, &App::changeAlwaysShowPOTASOTA);
+    connect(m_alwaysShowPOTASOTA, &QCheckBox::clicked, &m_matches, &MatchTable::setShowPOTASOTAWithoutReport);
     const auto changeDXCC = [this] {
-        m_app.changeAlwaysShowDXCC(m_alwaysShowNewCountry->isChecked(), m_alwaysShowNewBand->isChecked());
+        m_matches.setShowDXCCWithoutReport(m_alwaysShowNewCountry->isChecked(), m_alwaysShowNewBand->isChecked());
     };
     connect(m_alwaysShowNewCountry, &QCheckBox::clicked, this, changeDXCC);
     connect(m_alwaysShowNewBand, &QCheckBox::clicked, this, changeDXCC);
 
     m_notifyNewCountry = new QCheckBox(QStringLiteral("Benachrichtigung bei neuem Land"), m_content);
-    m_notifyNewCountry->setChecked(m_app.notifyNewCountry());
+    m_notifyNewCountry->setChecked(m_matches.notifyNewCountry());
     m_notifyNewBand = new QCheckBox(QStringLiteral("… auch bei neuem Band"), m_content);
-    m_notifyNewBand->setChecked(m_app.notifyNewBand());
+    m_notifyNewBand->setChecked(m_matches.notifyNewBand());
     stack->addWidget(m_notifyNewCountry);
     stack->addWidget(m_notifyNewBand);
     const auto changeNotify = [this] {
-        m_app.changeNotify(m_notifyNewCountry->isChecked(), m_notifyNewBand->isChecked());
+        m_matches.setNotify(m_notifyNewCountry->isChecked(), m_notifyNewBand->isChecked());
     };
     connect(m_notifyNewCountry, &QCheckBox::clicked, this, changeNotify);
     connect(m_notifyNewBand, &QCheckBox::clicked, this, changeNotify);
@@ -182,7 +179,7 @@ void SettingsWindow::buildLogRows(QVBoxLayout *stack)
 {
     QHBoxLayout *row = Rows::row(stack, 10);
     m_logToggle = new QCheckBox(QStringLiteral("UDP-Protokoll / UDP log"), m_content);
-    m_logToggle->setChecked(m_app.udpLog().enabled());
+    m_logToggle->setChecked(m_reception.receiveLogEnabled());
     row->addWidget(m_logToggle);
     m_logFolderButton = new QPushButton(QStringLiteral("Ordner wählen / Choose folder …"), m_content);
     row->addWidget(m_logFolderButton);
@@ -193,13 +190,12 @@ void SettingsWindow::buildLogRows(QVBoxLayout *stack)
     showLogFolder();
 
     m_startOnLaunch = new QCheckBox(QStringLiteral("Beim Öffnen starten"), m_content);
-    m_startOnLaunch->setChecked(m_preferences.boolean(kStartOnLaunchKey));
+    m_startOnLaunch->setChecked(m_app.startOnLaunch());
     stack->addWidget(m_startOnLaunch);
 
     connect(m_logToggle, &QCheckBox::clicked, this, &SettingsWindow::changeUDPLog);
     connect(m_logFolderButton, &QPushButton::clicked, this, &SettingsWindow::chooseLogFolder);
-    connect(m_startOnLaunch, &QCheckBox::clicked, this,
-            [this](bool on) { m_preferences.setBoolean(kStartOnLaunchKey, on); });
+    connect(m_startOnLaunch, &QCheckBox::clicked, &m_app, &App::setStartOnLaunch);
 }
 
 void SettingsWindow::buildButtons(QVBoxLayout *stack)
@@ -252,11 +248,11 @@ void SettingsWindow::showControls()
 
 void SettingsWindow::changeUDPLog()
 {
-    if (m_logToggle->isChecked() && m_app.udpLog().directory().isEmpty())
+    if (m_logToggle->isChecked() && m_reception.receiveLogFolder().isEmpty())
         chooseLogFolder();
-    if (m_app.udpLog().directory().isEmpty())
+    if (m_reception.receiveLogFolder().isEmpty())
         m_logToggle->setChecked(false);
-    m_app.udpLog().configure(m_logToggle->isChecked(), m_app.udpLog().directory());
+    m_reception.setReceiveLog(m_logToggle->isChecked(), m_reception.receiveLogFolder());
 }
 
 void SettingsWindow::chooseLogFolder()
@@ -264,13 +260,13 @@ void SettingsWindow::chooseLogFolder()
     const QString folder = chooseFolder ? chooseFolder() : QString();
     if (folder.isEmpty())
         return;
-    m_app.udpLog().configure(m_logToggle->isChecked(), folder);
+    m_reception.setReceiveLog(m_logToggle->isChecked(), folder);
     showLogFolder();
 }
 
 void SettingsWindow::showLogFolder()
 {
-    const QString path = m_app.udpLog().directory();
+    const QString path = m_reception.receiveLogFolder();
     // Long paths keep their beginning and their end.
     m_logFolder->setText(m_logFolder->fontMetrics().elidedText(path, Qt::ElideMiddle, kTextWidth));
     m_logFolder->setToolTip(path);
@@ -279,8 +275,8 @@ void SettingsWindow::showLogFolder()
 
 void SettingsWindow::showStatus()
 {
-    m_feedback->setText(m_app.localStatus().shown());
-    m_forwardStatus->setText(m_app.forwardStatus().shown());
+    m_feedback->setText(m_reception.status().shown());
+    m_forwardStatus->setText(m_reception.forwardStatus().shown());
 }
 
 void SettingsWindow::retitleMenus()

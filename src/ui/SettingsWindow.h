@@ -16,6 +16,8 @@ namespace quorvel {
 class App;
 class LiveViewSettings;
 class Preferences;
+class MatchTable;
+class Reception;
 
 // The settings window: the UDP port and reception mode, the reply switch, forwarding to
 // GridTracker, the show-always switches, the receive log, the DXCC window, Apply and Close, and
@@ -24,7 +26,7 @@ class Preferences;
 class SettingsWindow final : public QWidget {
     Q_OBJECT
 public:
-    SettingsWindow(App &app, Preferences &preferences, QWidget *parent = nullptr);
+    SettingsWindow(App &app, Reception &reception, MatchTable &matches, QWidget *parent = nullptr);
 
     QWidget *content() const { return m_content; }
     QLineEdit *portField() const { return m_port; }
@@ -77,7 +79,8 @@ private:
     void showLogFolder();
 
     App &m_app;
-    Preferences &m_preferences;
+    Reception &m_reception;
+    MatchTable &m_matches;
     QWidget *m_content = nullptr;
     QLineEdit *m_port = nullptr;
     QComboBox *m_receiveMode = nullptr;

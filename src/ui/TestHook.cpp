@@ -3,6 +3,7 @@
 #include "Desktop.h"
 #include "MainWindow.h"
 #include "app/App.h"
+#include "feed/FeedState.h"
 
 #include <QDateTime>
 #include <QEvent>
@@ -21,7 +22,7 @@ TestHook::TestHook(App &app, Desktop &desktop, QObject *parent)
     bool valid = false;
     if (const int rows = qEnvironmentVariableIntValue("QUORVEL_TEST_SCREENSHOT_ROWS", &valid); valid)
         m_screenshotRows = rows;
-    connect(&m_app, &App::refreshed, this, &TestHook::writeState);
+    connect(&m_app.table(), &MatchTable::refreshed, this, &TestHook::writeState);
     if (!m_firstPaintFile.isEmpty())
         m_desktop.mainWindow().installEventFilter(this);
 }
@@ -41,14 +42,14 @@ bool TestHook::eventFilter(QObject *watched, QEvent *event)
 
 void TestHook::writeState()
 {
-    if (!m_screenshotFile.isEmpty() && m_app.rows().size() >= m_screenshotRows) {
+    if (!m_screenshotFile.isEmpty() && m_app.table().rows().size() >= m_screenshotRows) {
         m_desktop.mainWindow().grab().save(m_screenshotFile, "PNG");
         m_screenshotFile.clear();
     }
     if (m_stateFile.isEmpty())
         return;
     QJsonArray rows;
-    for (const MatchRow &row : m_app.rows())
+    for (const MatchRow &row : m_app.table().rows())
         rows.append(QJsonObject{{QStringLiteral("call"), row.key.call},
                                 {QStringLiteral("band"), row.key.band},
                                 {QStringLiteral("mode"), row.key.mode},
@@ -56,9 +57,9 @@ void TestHook::writeState()
                                 {QStringLiteral("you"), MatchRowTexts::you(row)},
                                 {QStringLiteral("them"), MatchRowTexts::them(row)}});
     const QJsonObject state{{QStringLiteral("rows"), rows},
-                            {QStringLiteral("local"), m_app.localStatus().shown()},
-                            {QStringLiteral("net"), m_app.netStatus()},
-                            {QStringLiteral("count"), m_app.countLine().shown()},
+                            {QStringLiteral("local"), m_app.reception().status().shown()},
+                            {QStringLiteral("net"), feedStateText(m_app.feed().state())},
+                            {QStringLiteral("count"), m_app.table().countLine().shown()},
                             {QStringLiteral("windowTitle"), m_desktop.mainWindow().windowTitle()}};
     QSaveFile file(m_stateFile);
     if (file.open(QIODevice::WriteOnly)) {

@@ -35,15 +35,15 @@ protected:
         h = std::make_unique<AppHarness>(environment);
         ASSERT_TRUE(h->app().environmentProblem().isEmpty());
         ASSERT_TRUE(h->startAs("DL1ABC"));
-        ASSERT_TRUE(waitUntil([&] { return h->app().netLive(); }, 20s)) << m_broker.log().toStdString();
-        EXPECT_EQ(UIStrings::text(h->app().netStatus()), u"PSK Reporter: connected live");
+        ASSERT_TRUE(waitUntil([&] { return h->app().feed().live(); }, 20s)) << m_broker.log().toStdString();
+        EXPECT_EQ(UIStrings::text(feedStateText(h->app().feed().state())), u"PSK Reporter: connected live");
     }
 
     void send(const QByteArray &datagram)
     {
-        QSignalSpy read(&h->app(), &App::datagramRead);
+        QSignalSpy read(&h->app().reception(), &Reception::datagramRead);
         ASSERT_TRUE(m_wsjtx.sendTo(datagram, "127.0.0.1", h->port()));
-        ASSERT_TRUE(waitUntil([&] { return read.count() > 0 && !h->app().refreshPending(); }));
+        ASSERT_TRUE(waitUntil([&] { return read.count() > 0 && !h->app().table().refreshPending(); }));
     }
 
     // A reception report as PSK Reporter publishes it: sender call DL1ABC heard by receiver.
@@ -81,25 +81,25 @@ TEST_F(AppFeedTest, AStationDecodedAndReportingUsIsAMatchUntilTheFeedDrops)
 {
     send(statusDatagram(14074000, "FT8"));
     send(h->decode("CQ K1ABC FN42"));
-    EXPECT_TRUE(h->app().keys().isEmpty()) << "decoded, but nobody reported hearing us yet";
+    EXPECT_TRUE(h->app().table().keys().isEmpty()) << "decoded, but nobody reported hearing us yet";
 
     publishSpot("K9OTH", "K1ABC"); // another operator's report: the broker never sends it to us
     publishSpot("DL1ABC", "K1ABC");
-    ASSERT_TRUE(waitUntil([&] { return !h->app().keys().isEmpty(); }, 20s));
-    EXPECT_EQ(h->app().spotCounters().received, 1);
-    EXPECT_EQ(h->app().keys().first(), (Key{"K1ABC", "20m", "FT8"}));
-    EXPECT_EQ(h->app().countLine().en, u"1 match");
-    EXPECT_EQ(MatchRowTexts::them(h->app().rows().first()), u"-9 dB · 0 s ago");
+    ASSERT_TRUE(waitUntil([&] { return !h->app().table().keys().isEmpty(); }, 20s));
+    EXPECT_EQ(h->app().feed().counters().received, 1);
+    EXPECT_EQ(h->app().table().keys().first(), (Key{"K1ABC", "20m", "FT8"}));
+    EXPECT_EQ(h->app().table().countLine().en, u"1 match");
+    EXPECT_EQ(MatchRowTexts::them(h->app().table().rows().first()), u"-9 dB · 0 s ago");
 
     m_broker.kill();
-    ASSERT_TRUE(waitUntil([&] { return !h->app().netLive(); }, 20s));
-    EXPECT_TRUE(h->app().store().remote().isEmpty());
-    EXPECT_TRUE(h->app().keys().isEmpty()) << "the match needed the report";
+    ASSERT_TRUE(waitUntil([&] { return !h->app().feed().live(); }, 20s));
+    EXPECT_TRUE(h->app().table().store().remote().isEmpty());
+    EXPECT_TRUE(h->app().table().keys().isEmpty()) << "the match needed the report";
 
     ASSERT_TRUE(m_broker.start());
-    ASSERT_TRUE(waitUntil([&] { return h->app().netLive(); }, 20s)) << "live again after the broker returns";
+    ASSERT_TRUE(waitUntil([&] { return h->app().feed().live(); }, 20s)) << "live again after the broker returns";
     publishSpot("DL1ABC", "K1ABC");
-    EXPECT_TRUE(waitUntil([&] { return !h->app().keys().isEmpty(); }, 20s));
+    EXPECT_TRUE(waitUntil([&] { return !h->app().table().keys().isEmpty(); }, 20s));
 }
 
 TEST_F(AppFeedTest, ReportsOnOtherBandsMakeNoMatch)
@@ -107,7 +107,7 @@ TEST_F(AppFeedTest, ReportsOnOtherBandsMakeNoMatch)
     send(statusDatagram(14074000, "FT8"));
     send(h->decode("CQ K1ABC FN42"));
     publishSpot("DL1ABC", "K1ABC", "40m");
-    ASSERT_TRUE(waitUntil([&] { return h->app().spotCounters().accepted == 1; }, 20s));
-    EXPECT_TRUE(h->app().keys().isEmpty());
-    EXPECT_EQ(h->app().diagnostics().en, u"MQTT: 1 received · 1 accepted · last message: 0 s");
+    ASSERT_TRUE(waitUntil([&] { return h->app().feed().counters().accepted == 1; }, 20s));
+    EXPECT_TRUE(h->app().table().keys().isEmpty());
+    EXPECT_EQ(h->app().feed().diagnostics().en, u"MQTT: 1 received · 1 accepted · last message: 0 s");
 }

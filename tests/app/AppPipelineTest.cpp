@@ -33,14 +33,14 @@ protected:
     {
         const qsizetype before = m_read.count();
         ASSERT_TRUE(from.sendTo(datagram, "127.0.0.1", h.port()));
-        ASSERT_TRUE(waitUntil([&] { return m_read.count() > before && !h.app().refreshPending(); }))
+        ASSERT_TRUE(waitUntil([&] { return m_read.count() > before && !h.app().table().refreshPending(); }))
             << "datagram not read";
     }
 
-    bool hasLocal(const Key &key) { return h.app().store().local().contains(key); }
+    bool hasLocal(const Key &key) { return h.app().table().store().local().contains(key); }
 
     AppHarness h;
-    QSignalSpy m_read{&h.app(), &App::datagramRead};
+    QSignalSpy m_read{&h.app().reception(), &Reception::datagramRead};
     LoopbackSocket wsjtx;
 };
 
@@ -55,11 +55,11 @@ TEST_F(AppPipelineTest, FilesEachDecodeUnderTheBandOfItsOwnInstance)
     send(second, h.decode("CQ W1XYZ FN31", -12, 0, "WSJT-X - IC7300"));
     EXPECT_TRUE(hasLocal(kK1ABC20));
     EXPECT_TRUE(hasLocal(Key{"W1XYZ", "40m", "FT8"}));
-    EXPECT_EQ(h.app().store().local().size(), 2);
-    EXPECT_EQ(h.app().localStatus().en, u"Reception: 2 decodes · latest 40m FT8");
-    ASSERT_TRUE(h.app().routes().contains(kK1ABC20));
-    EXPECT_EQ(h.app().routes()[kK1ABC20].peer.port, wsjtx.port());
-    EXPECT_EQ(h.app().routes()[kK1ABC20].session, QStringLiteral("127.0.0.1:%1|WSJT-X").arg(wsjtx.port()));
+    EXPECT_EQ(h.app().table().store().local().size(), 2);
+    EXPECT_EQ(h.app().reception().status().en, u"Reception: 2 decodes · latest 40m FT8");
+    ASSERT_TRUE(h.app().table().routes().contains(kK1ABC20));
+    EXPECT_EQ(h.app().table().routes()[kK1ABC20].peer.port, wsjtx.port());
+    EXPECT_EQ(h.app().table().routes()[kK1ABC20].session, QStringLiteral("127.0.0.1:%1|WSJT-X").arg(wsjtx.port()));
 }
 
 TEST_F(AppPipelineTest, AnswersHeartbeatsFromTheListeningSocket)
@@ -70,7 +70,7 @@ TEST_F(AppPipelineTest, AnswersHeartbeatsFromTheListeningSocket)
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->bytes, *ReplyWire::heartbeat(heartbeat));
     EXPECT_EQ(answer->port, h.port());
-    EXPECT_EQ(h.app().localStatus().en, QStringLiteral("Waiting for UDP data at 127.0.0.1:%1").arg(h.port()))
+    EXPECT_EQ(h.app().reception().status().en, QStringLiteral("Waiting for UDP data at 127.0.0.1:%1").arg(h.port()))
         << "a Heartbeat changes no status line";
 }
 
@@ -78,16 +78,16 @@ TEST_F(AppPipelineTest, NeedsABandBeforeFilingDecodes)
 {
     send(wsjtx, h.decode("CQ K1ABC FN42"));
     EXPECT_FALSE(hasLocal(kK1ABC20));
-    EXPECT_EQ(h.app().localStatus().en, u"Decodes received without frequency data: please select the current band.");
+    EXPECT_EQ(h.app().reception().status().en, u"Decodes received without frequency data: please select the current band.");
 
-    h.app().changeFallback(int(manualBandTitles().indexOf("20m")));
+    h.app().reception().setFallbackBand(QStringLiteral("20m"));
     EXPECT_EQ(h.preferences().text("fallback"), u"20m");
     send(wsjtx, h.decode("CQ K1ABC FN42"));
     EXPECT_TRUE(hasLocal(kK1ABC20));
-    EXPECT_EQ(h.app().localStatus().en, u"Reception: 2 decodes · latest 20m FT8 · manual band");
+    EXPECT_EQ(h.app().reception().status().en, u"Reception: 2 decodes · latest 20m FT8 · manual band");
 
-    h.app().changeFallback(0);
-    EXPECT_TRUE(h.app().store().local().isEmpty()) << "a new band choice empties the table";
+    h.app().reception().setFallbackBand(std::nullopt);
+    EXPECT_TRUE(h.app().table().store().local().isEmpty()) << "a new band choice empties the table";
     EXPECT_EQ(h.preferences().text("fallback"), u"Band automatisch");
 }
 
@@ -140,14 +140,14 @@ TEST_F(AppPipelineTest, AStatusWithoutDialFrequencyLeavesTheInstanceOnItsBand)
         for (const Status &status : c.after)
             send(wsjtx, statusDatagram(status.dialFrequency, status.mode));
         EXPECT_EQ(hasLocal(kK1ABC20), c.k1abcStays);
-        EXPECT_EQ(h.app().routes().contains(kK1ABC20), c.k1abcStays);
+        EXPECT_EQ(h.app().table().routes().contains(kK1ABC20), c.k1abcStays);
 
         send(wsjtx, h.decode("CQ W1XYZ FN31"));
         if (c.nextDecodeBand) {
             EXPECT_TRUE(hasLocal(Key{"W1XYZ", *c.nextDecodeBand, "FT8"}));
         } else {
-            EXPECT_EQ(h.app().store().local().size(), 0);
-            EXPECT_EQ(h.app().localStatus().en,
+            EXPECT_EQ(h.app().table().store().local().size(), 0);
+            EXPECT_EQ(h.app().reception().status().en,
                       u"Decodes received without frequency data: please select the current band.");
         }
     }
@@ -169,10 +169,10 @@ TEST_F(AppPipelineTest, JtdxsTransientZeroDialAfterAReplyKeepsTheRow)
     const qint64 day = 86'400'000;
     h.clock().set(timestampFromMillis(millisSinceEpoch(h.clock().now()) / day * day + 14'264'000));
     QTemporaryDir logFolder;
-    h.app().udpLog().configure(true, logFolder.path());
+    h.app().reception().setReceiveLog(true, logFolder.path());
     h.app().setOwnLocatorText("EN37");
     h.app().changeOwnLocator();
-    h.app().changeReplyMode(true);
+    h.app().table().setReplyEnabled(true);
 
     LoopbackSocket jtdx;
     send(jtdx, loadFixture("jtdx-2.2.159/status_jtdx_short.hex").datagram); // 14074000 Hz, FT8
@@ -180,23 +180,23 @@ TEST_F(AppPipelineTest, JtdxsTransientZeroDialAfterAReplyKeepsTheRow)
                                .message = QStringLiteral("CQ K1ABC FN42")},
                               QStringLiteral("JTDX")));
     const double now = secondsSinceEpoch(h.clock().now());
-    h.app().readSpot(QJsonDocument(QJsonObject{{"sc", "DL1ABC"}, {"rc", "K1ABC"}, {"b", "20m"}, {"md", "FT8"},
+    h.app().feed().readSpot(QJsonDocument(QJsonObject{{"sc", "DL1ABC"}, {"rc", "K1ABC"}, {"b", "20m"}, {"md", "FT8"},
                                                {"t_tx", now - 10}, {"rp", -11}})
                          .toJson(QJsonDocument::Compact));
-    ASSERT_TRUE(waitUntil([&] { return !h.app().refreshPending(); }));
+    ASSERT_TRUE(waitUntil([&] { return !h.app().table().refreshPending(); }));
 
     const auto expectRowKept = [&] {
-        ASSERT_EQ(h.app().keys().size(), 1) << "the row is listed";
-        EXPECT_TRUE(h.app().keys().first() == kK1ABC20);
-        const MatchRow &row = h.app().rows().first();
+        ASSERT_EQ(h.app().table().keys().size(), 1) << "the row is listed";
+        EXPECT_TRUE(h.app().table().keys().first() == kK1ABC20);
+        const MatchRow &row = h.app().table().rows().first();
         ASSERT_TRUE(row.locator);
         EXPECT_EQ(row.locator->code(), u"FN42") << "the locator came only with the CQ";
         EXPECT_TRUE(row.distanceKm);
-        EXPECT_TRUE(h.app().routes().contains(kK1ABC20));
+        EXPECT_TRUE(h.app().table().routes().contains(kK1ABC20));
     };
     expectRowKept();
 
-    h.app().callStation(kK1ABC20);
+    h.app().table().callStation(kK1ABC20);
     const auto reply = jtdx.receive(5s);
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->bytes.toHex(), capturedReply.datagram.toHex()) << "the Reply JTDX acted on";
@@ -207,13 +207,13 @@ TEST_F(AppPipelineTest, JtdxsTransientZeroDialAfterAReplyKeepsTheRow)
         send(jtdx, status.datagram);
         expectRowKept();
     }
-    h.app().callStation(kK1ABC20);
+    h.app().table().callStation(kK1ABC20);
     const auto again = jtdx.receive(5s);
     ASSERT_TRUE(again) << "the station can still be called";
     EXPECT_EQ(again->bytes, capturedReply.datagram);
 
     // The receive log still has every Status as it came, the one without a frequency too.
-    h.app().udpLog().flush();
+    h.app().reception().flushReceiveLog();
     QString log;
     for (const QString &name : QDir(logFolder.path()).entryList({"*.txt"})) {
         QFile file(logFolder.filePath(name));
@@ -226,7 +226,7 @@ TEST_F(AppPipelineTest, JtdxsTransientZeroDialAfterAReplyKeepsTheRow)
 
 TEST_F(AppPipelineTest, AManualBandIgnoresFrequencyChanges)
 {
-    h.app().changeFallback(int(manualBandTitles().indexOf("20m")));
+    h.app().reception().setFallbackBand(QStringLiteral("20m"));
     send(wsjtx, statusDatagram(14074000, "FT8"));
     send(wsjtx, h.decode("CQ K1ABC FN42"));
     send(wsjtx, statusDatagram(7074000, "FT8"));
@@ -261,19 +261,19 @@ TEST_F(AppPipelineTest, CountsButDoesNotFileStaleOwnOrUnreadableDecodes)
 {
     send(wsjtx, statusDatagram(14074000, "FT8"));
     send(wsjtx, h.decode("CQ DL1ABC JO62")); // our own CQ
-    EXPECT_TRUE(h.app().store().local().isEmpty());
-    EXPECT_EQ(h.app().localStatus().en, u"Reception: 1 decode · latest 20m FT8");
+    EXPECT_TRUE(h.app().table().store().local().isEmpty());
+    EXPECT_EQ(h.app().reception().status().en, u"Reception: 1 decode · latest 20m FT8");
 
     send(wsjtx, h.decode("CQ K1ABC FN42", -10, 46));
     EXPECT_FALSE(hasLocal(kK1ABC20));
-    EXPECT_EQ(h.app().totalDecodes(), 2);
-    EXPECT_EQ(h.app().localStatus().en, u"Reception: 1 decode · latest 20m FT8") << "a stale decode changes no line";
+    EXPECT_EQ(h.app().reception().totalDecodes(), 2);
+    EXPECT_EQ(h.app().reception().status().en, u"Reception: 1 decode · latest 20m FT8") << "a stale decode changes no line";
 
     send(wsjtx, h.decode("CQ K1ABC FN42", -10, 45));
     EXPECT_TRUE(hasLocal(kK1ABC20)) << "45 seconds old is still fresh";
 
     send(wsjtx, statusDatagram(14074000, "FT8").chopped(1));
-    EXPECT_EQ(h.app().localStatus().en, u"UDP received, but not a readable WSJT-X packet.");
+    EXPECT_EQ(h.app().reception().status().en, u"UDP received, but not a readable WSJT-X packet.");
 }
 
 TEST_F(AppPipelineTest, MarksMessagesAddressedToTheOperator)
@@ -281,10 +281,10 @@ TEST_F(AppPipelineTest, MarksMessagesAddressedToTheOperator)
     send(wsjtx, statusDatagram(14074000, "FT8"));
     send(wsjtx, h.decode("<DL1ABC> K1ABC -12"));
     ASSERT_TRUE(hasLocal(kK1ABC20));
-    EXPECT_TRUE(h.app().store().local()[kK1ABC20].addressedToMe);
-    ASSERT_EQ(h.app().keys().size(), 1) << "a station calling us is listed without a reception report";
-    EXPECT_EQ(MatchRowTexts::them(h.app().rows().first()), u"Calling you");
-    EXPECT_EQ(MatchRowTexts::style(h.app().rows().first().style), u"red");
+    EXPECT_TRUE(h.app().table().store().local()[kK1ABC20].addressedToMe);
+    ASSERT_EQ(h.app().table().keys().size(), 1) << "a station calling us is listed without a reception report";
+    EXPECT_EQ(MatchRowTexts::them(h.app().table().rows().first()), u"Calling you");
+    EXPECT_EQ(MatchRowTexts::style(h.app().table().rows().first().style), u"red");
 }
 
 TEST_F(AppPipelineTest, RemembersLoggedQSOsFromWsjtx)
@@ -309,7 +309,7 @@ TEST_F(AppPipelineTest, RemembersLoggedQSOsFromWsjtx)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         send(wsjtx, c.datagram);
-        EXPECT_EQ(h.app().dailyWorked().contains(c.call, c.band), c.remembered);
+        EXPECT_EQ(h.app().table().dailyWorked().contains(c.call, c.band), c.remembered);
     }
 }
 
@@ -317,13 +317,13 @@ TEST_F(AppPipelineTest, ALoggedADIFGreysTheStationAndEntersTheWorkedLog)
 {
     send(wsjtx, statusDatagram(14074000, "FT8"));
     send(wsjtx, h.decode("DL1ABC K1ABC RR73"));
-    ASSERT_EQ(h.app().rows().size(), 1);
-    EXPECT_EQ(h.app().rows().first().style, MatchRowStyle::red);
+    ASSERT_EQ(h.app().table().rows().size(), 1);
+    EXPECT_EQ(h.app().table().rows().first().style, MatchRowStyle::red);
 
     send(wsjtx, DatagramBuilder(12).text("<call:5>K1ABC<band:3>20m<eor>"));
-    EXPECT_TRUE(h.app().loggedQSOs().contains(kK1ABC20));
-    EXPECT_TRUE(h.app().dailyWorked().contains(u"K1ABC", u"20m"));
-    EXPECT_EQ(h.app().rows().first().style, MatchRowStyle::gray);
+    EXPECT_TRUE(h.app().table().loggedQSOs().contains(kK1ABC20));
+    EXPECT_TRUE(h.app().table().dailyWorked().contains(u"K1ABC", u"20m"));
+    EXPECT_EQ(h.app().table().rows().first().style, MatchRowStyle::gray);
 }
 
 TEST_F(AppPipelineTest, ForwardsEveryDatagramUnchanged)
@@ -344,13 +344,13 @@ TEST_F(AppPipelineTest, ASecondStartEmptiesEverything)
 {
     send(wsjtx, statusDatagram(14074000, "FT8"));
     send(wsjtx, h.decode("DL1ABC K1ABC -12"));
-    ASSERT_FALSE(h.app().keys().isEmpty());
+    ASSERT_FALSE(h.app().table().keys().isEmpty());
     ASSERT_TRUE(h.startAs("DL1ABC", h.port()));
-    EXPECT_TRUE(h.app().store().local().isEmpty());
-    EXPECT_TRUE(h.app().routes().isEmpty());
-    EXPECT_TRUE(h.app().keys().isEmpty());
-    EXPECT_EQ(h.app().totalDecodes(), 0);
-    EXPECT_EQ(h.app().countLine().en, u"0 matches");
+    EXPECT_TRUE(h.app().table().store().local().isEmpty());
+    EXPECT_TRUE(h.app().table().routes().isEmpty());
+    EXPECT_TRUE(h.app().table().keys().isEmpty());
+    EXPECT_EQ(h.app().reception().totalDecodes(), 0);
+    EXPECT_EQ(h.app().table().countLine().en, u"0 matches");
 
     send(wsjtx, h.decode("CQ K1ABC FN42"));
     EXPECT_FALSE(hasLocal(kK1ABC20)) << "the band of the previous run is forgotten";

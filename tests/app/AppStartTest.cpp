@@ -22,15 +22,15 @@ TEST(AppLaunch, StartsFromAnEmptyStoreWithTheDefaults)
     EXPECT_EQ(app.controls().forwardPort, u"2237");
     EXPECT_EQ(app.controls().multicastGroup, u"224.0.0.73");
     EXPECT_EQ(app.controls().multicastInterface, u"0.0.0.0");
-    EXPECT_FALSE(app.enableReply());
-    EXPECT_EQ(app.fallbackIndex(), 0);
-    EXPECT_EQ(app.reportAgeIndex(), 4);
-    EXPECT_EQ(app.store().remoteWindow(), seconds(300));
-    EXPECT_EQ(app.forwardStatus().en, u"Forwarding off. Apply changes with Start / restart.");
-    EXPECT_EQ(app.localStatus().en, u"SDR-Control: waiting for reception data");
-    EXPECT_EQ(UIStrings::text(app.netStatus()), u"PSK Reporter: not started");
-    EXPECT_EQ(app.countLine().en, u"0 matches");
-    EXPECT_FALSE(app.udp().running()) << "nothing listens before Start";
+    EXPECT_FALSE(app.table().replyEnabled());
+    EXPECT_FALSE(app.reception().fallbackBand());
+    EXPECT_EQ(int(app.table().reportAge().count()) - 1, 4);
+    EXPECT_EQ(app.table().store().remoteWindow(), seconds(300));
+    EXPECT_EQ(app.reception().forwardStatus().en, u"Forwarding off. Apply changes with Start / restart.");
+    EXPECT_EQ(app.reception().status().en, u"SDR-Control: waiting for reception data");
+    EXPECT_EQ(UIStrings::text(feedStateText(app.feed().state())), u"PSK Reporter: not started");
+    EXPECT_EQ(app.table().countLine().en, u"0 matches");
+    EXPECT_FALSE(app.reception().listening()) << "nothing listens before Start";
 }
 
 TEST(AppLaunch, ReadsAndClampsStoredSettings)
@@ -54,7 +54,7 @@ TEST(AppLaunch, ReadsAndClampsStoredSettings)
         c.store(h.preferences());
         h.restart();
         EXPECT_EQ(h.app().controls().receiveMode, c.receiveMode);
-        EXPECT_EQ(h.app().reportAgeIndex(), c.reportAgeIndex);
+        EXPECT_EQ(int(h.app().table().reportAge().count()) - 1, c.reportAgeIndex);
     }
 
     AppHarness h;
@@ -62,9 +62,9 @@ TEST(AppLaunch, ReadsAndClampsStoredSettings)
     h.preferences().setText("sortColumn", "distance");
     h.preferences().setText("fallback", "40m");
     h.restart();
-    EXPECT_EQ(h.app().store().callingFilter(), CallingFilter::all);
-    EXPECT_EQ(h.app().store().sort(), MatchSort::recent);
-    EXPECT_EQ(h.app().manualBand(), u"40m");
+    EXPECT_EQ(h.app().table().store().callingFilter(), CallingFilter::all);
+    EXPECT_EQ(h.app().table().store().sort(), MatchSort::recent);
+    EXPECT_EQ(h.app().reception().fallbackBand(), u"40m");
 }
 
 TEST(AppStart, ValidatesTheSettingsBeforeAnythingChanges)
@@ -100,15 +100,15 @@ TEST(AppStart, ValidatesTheSettingsBeforeAnythingChanges)
         h.app().start();
         EXPECT_EQ(h.app().lastStartSucceeded(), c.line.isEmpty());
         if (c.line.isEmpty()) {
-            EXPECT_EQ(h.app().localStatus().en, "Waiting for UDP data at 127.0.0.1:" + p);
+            EXPECT_EQ(h.app().reception().status().en, "Waiting for UDP data at 127.0.0.1:" + p);
             EXPECT_EQ(h.app().controls().call, u"DL1ABC") << "written back normalised";
             EXPECT_EQ(h.preferences().text("call"), u"DL1ABC");
             EXPECT_EQ(h.preferences().text("port"), c.controls.port) << "stored as typed";
-            EXPECT_TRUE(h.app().udp().running());
+            EXPECT_TRUE(h.app().reception().listening());
         } else {
-            EXPECT_EQ(h.app().localStatus().en, c.line);
+            EXPECT_EQ(h.app().reception().status().en, c.line);
             EXPECT_FALSE(h.preferences().text("call")) << "nothing is stored";
-            EXPECT_FALSE(h.app().udp().running());
+            EXPECT_FALSE(h.app().reception().listening());
         }
         h.app().terminate();
     }
@@ -142,13 +142,13 @@ TEST(AppStart, APortHeldByAnotherProgramLeavesNothingOpen)
     AppHarness h;
     EXPECT_FALSE(h.startAs("DL1ABC", holder.port(),
                            {.forwardEnabled = true, .forwardPort = QString::number(LoopbackSocket::freePort())}));
-    EXPECT_EQ(h.app().localStatus().en,
+    EXPECT_EQ(h.app().reception().status().en,
               QStringLiteral("Unable to open UDP port (error %1). Is another app using it?").arg(EADDRINUSE));
-    EXPECT_TRUE(h.app().localStatus().de.startsWith(u"UDP-Port kann nicht geöffnet werden: "));
-    EXPECT_FALSE(h.app().udp().running());
+    EXPECT_TRUE(h.app().reception().status().de.startsWith(u"UDP-Port kann nicht geöffnet werden: "));
+    EXPECT_FALSE(h.app().reception().listening());
     EXPECT_FALSE(h.preferences().text("call"));
-    EXPECT_EQ(h.app().forwardStatus().en, u"Forwarding off. Apply changes with Start / restart.");
-    EXPECT_EQ(UIStrings::text(h.app().netStatus()), u"PSK Reporter: not started") << "the feed stays stopped";
+    EXPECT_EQ(h.app().reception().forwardStatus().en, u"Forwarding off. Apply changes with Start / restart.");
+    EXPECT_EQ(UIStrings::text(feedStateText(h.app().feed().state())), u"PSK Reporter: not started") << "the feed stays stopped";
 }
 
 TEST(AppStart, ForwardingStatusFollowsTheSettings)
@@ -156,7 +156,7 @@ TEST(AppStart, ForwardingStatusFollowsTheSettings)
     AppHarness h;
     const quint16 forwardPort = LoopbackSocket::freePort();
     ASSERT_TRUE(h.startAs("DL1ABC", 0, {.forwardEnabled = true, .forwardPort = QString::number(forwardPort)}));
-    EXPECT_EQ(h.app().forwardStatus().en,
+    EXPECT_EQ(h.app().reception().forwardStatus().en,
               QStringLiteral("Forwarding to GridTracker: 127.0.0.1:%1 · receive data only").arg(forwardPort));
     EXPECT_TRUE(h.preferences().boolean("forwardEnabled"));
     EXPECT_EQ(h.preferences().text("forwardPort"), QString::number(forwardPort));
@@ -196,13 +196,13 @@ TEST(AppPreferences, TellsWhatLoadingDroppedAndWhetherSavesFail)
     // A folder in the file's place: every save fails until it is gone.
     QFile::remove(file);
     ASSERT_TRUE(QDir().mkpath(file));
-    h.app().changeReportAge(6);
+    h.app().table().setReportAge(std::chrono::minutes(7));
     ASSERT_TRUE(waitUntil([&] { return h.app().preferencesStatus().en.startsWith(u"Settings not saved: "); }))
         << h.app().preferencesStatus().en.toStdString();
     EXPECT_TRUE(h.app().preferencesStatus().de.startsWith(u"Einstellungen nicht gespeichert: "));
 
     ASSERT_TRUE(QDir().rmdir(file));
-    h.app().changeReportAge(7);
+    h.app().table().setReportAge(std::chrono::minutes(8));
     ASSERT_TRUE(waitUntil([&] { return h.app().preferencesStatus() == Bilingual(); })) << "saved again";
     h.preferences().flush();
     EXPECT_EQ(Preferences(file).integer("remoteMinutes"), 8) << "report age index 7: eight minutes";

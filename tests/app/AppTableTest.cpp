@@ -34,7 +34,7 @@ protected:
     {
         const qsizetype before = m_read.count();
         ASSERT_TRUE(wsjtx.sendTo(datagram, "127.0.0.1", h.port()));
-        ASSERT_TRUE(waitUntil([&] { return m_read.count() > before && !h.app().refreshPending(); }))
+        ASSERT_TRUE(waitUntil([&] { return m_read.count() > before && !h.app().table().refreshPending(); }))
             << "datagram not read";
     }
 
@@ -42,22 +42,22 @@ protected:
     void spot(const QString &receiver, int ageSeconds = 10, const QString &band = "20m")
     {
         const double time = secondsSinceEpoch(h.clock().now()) - ageSeconds;
-        h.app().readSpot(QJsonDocument(QJsonObject{{"sc", "DL1ABC"}, {"rc", receiver}, {"b", band}, {"md", "FT8"},
+        h.app().feed().readSpot(QJsonDocument(QJsonObject{{"sc", "DL1ABC"}, {"rc", receiver}, {"b", band}, {"md", "FT8"},
                                                    {"t_tx", time}, {"rp", -7}, {"rl", "FN42AB"}})
                              .toJson(QJsonDocument::Compact));
-        ASSERT_TRUE(waitUntil([&] { return !h.app().refreshPending(); }));
+        ASSERT_TRUE(waitUntil([&] { return !h.app().table().refreshPending(); }));
     }
 
     QStringList listedCalls()
     {
         QStringList calls;
-        for (const Key &key : h.app().keys())
+        for (const Key &key : h.app().table().keys())
             calls.append(key.call);
         return calls;
     }
 
     AppHarness h;
-    QSignalSpy m_read{&h.app(), &App::datagramRead};
+    QSignalSpy m_read{&h.app().reception(), &Reception::datagramRead};
     LoopbackSocket wsjtx;
 };
 
@@ -65,17 +65,17 @@ protected:
 
 TEST_F(AppTableTest, CountsMatchesAndReceiveOnlyRows)
 {
-    EXPECT_EQ(h.app().countLine().en, u"0 matches");
-    EXPECT_EQ(h.app().countLine().de, u"0 Übereinstimmungen");
+    EXPECT_EQ(h.app().table().countLine().en, u"0 matches");
+    EXPECT_EQ(h.app().table().countLine().de, u"0 Übereinstimmungen");
     send(h.decode("CQ K1ABC FN42"));
     send(h.decode("CQ W1XYZ FN31"));
     send(h.decode("DL1ABC K2DEF -05"));
     spot("K1ABC");
     spot("W1XYZ");
     EXPECT_EQ(listedCalls().size(), 3);
-    EXPECT_EQ(h.app().countLine().en, u"2 matches + 1 station (receive only)");
-    EXPECT_EQ(h.app().countLine().de, u"2 Übereinstimmungen + 1 Station (nur Empfang)");
-    EXPECT_EQ(h.app().diagnostics().en, u"MQTT: 2 received · 2 accepted · last message: 0 s");
+    EXPECT_EQ(h.app().table().countLine().en, u"2 matches + 1 station (receive only)");
+    EXPECT_EQ(h.app().table().countLine().de, u"2 Übereinstimmungen + 1 Station (nur Empfang)");
+    EXPECT_EQ(h.app().feed().diagnostics().en, u"MQTT: 2 received · 2 accepted · last message: 0 s");
 }
 
 TEST_F(AppTableTest, ReportAgeCallingFilterAndSwitchesActAtOnce)
@@ -86,29 +86,29 @@ TEST_F(AppTableTest, ReportAgeCallingFilterAndSwitchesActAtOnce)
     spot("W1XYZ", 10);
     EXPECT_EQ(listedCalls(), QStringList{"W1XYZ"}) << "a 400 s old report is past the 5 minutes";
 
-    h.app().changeReportAge(6);
-    EXPECT_EQ(h.app().store().remoteWindow(), seconds(420));
+    h.app().table().setReportAge(std::chrono::minutes(7));
+    EXPECT_EQ(h.app().table().store().remoteWindow(), seconds(420));
     EXPECT_EQ(h.preferences().integer("remoteMinutes"), 7);
     EXPECT_EQ(listedCalls().size(), 2);
 
-    h.app().changeCallingFilter(int(CallingFilter::cq));
+    h.app().table().setCallingFilter(CallingFilter::cq);
     EXPECT_EQ(listedCalls(), QStringList{"K1ABC"});
     EXPECT_EQ(h.preferences().integer("callingFilter"), 1);
-    h.app().changeCallingFilter(int(CallingFilter::ending));
+    h.app().table().setCallingFilter(CallingFilter::ending);
     EXPECT_EQ(listedCalls(), QStringList{"W1XYZ"});
-    h.app().changeCallingFilter(9);
-    EXPECT_EQ(h.app().store().callingFilter(), CallingFilter::all);
+    h.app().table().setCallingFilter(CallingFilter::all);
+    EXPECT_EQ(h.app().table().store().callingFilter(), CallingFilter::all);
     EXPECT_EQ(h.preferences().integer("callingFilter"), 0);
 
     send(h.decode("CQ POTA K2DEF FN31"));
     EXPECT_FALSE(listedCalls().contains("K2DEF"));
-    h.app().changeAlwaysShowPOTASOTA(true);
+    h.app().table().setShowPOTASOTAWithoutReport(true);
     EXPECT_TRUE(listedCalls().contains("K2DEF"));
     EXPECT_TRUE(h.preferences().boolean("alwaysShowPOTA"));
 
     send(h.decode("CQ JA1ABC PM95")); // Japan: no confirmation at all, a new country
     EXPECT_FALSE(listedCalls().contains("JA1ABC"));
-    h.app().changeAlwaysShowDXCC(true, false);
+    h.app().table().setShowDXCCWithoutReport(true, false);
     EXPECT_TRUE(listedCalls().contains("JA1ABC"));
     EXPECT_TRUE(h.preferences().boolean("alwaysShowNewCountry"));
     EXPECT_FALSE(h.preferences().boolean("alwaysShowNewBand"));
@@ -120,53 +120,53 @@ TEST_F(AppTableTest, SortOrderIsChosenByTheColumnHeader)
     send(h.decode("CQ W1XYZ FN31", -3));
     spot("K1ABC");
     spot("W1XYZ");
-    h.app().changeSort(QStringLiteral("you"), false);
+    h.app().table().setSort({MatchSort::you, SortDirection::descending});
     EXPECT_EQ(listedCalls(), (QStringList{"W1XYZ", "K1ABC"}));
     EXPECT_EQ(h.preferences().text("sortColumn"), u"you");
-    h.app().changeSort(QStringLiteral("you"), true);
+    h.app().table().setSort({MatchSort::you, SortDirection::ascending});
     EXPECT_EQ(listedCalls(), (QStringList{"K1ABC", "W1XYZ"}));
     EXPECT_TRUE(h.preferences().boolean("sortAscending"));
-    h.app().changeSort(QStringLiteral("distance"), false);
-    EXPECT_EQ(h.app().store().sort(), MatchSort::recent);
-    EXPECT_TRUE(h.app().store().ascending()) << "a column without a sort key leaves the direction";
+    h.app().table().setSort({MatchSort::recent, SortDirection::descending});
+    EXPECT_EQ(h.app().table().store().sort(), MatchSort::recent);
+    EXPECT_TRUE(h.app().table().store().ascending()) << "the table's own order leaves the direction";
     EXPECT_EQ(h.preferences().text("sortColumn"), u"recent");
 }
 
 TEST_F(AppTableTest, KeepsTheSelectedStationSelected)
 {
-    QSignalSpy selection(&h.app(), &App::selectionChanged);
+    QSignalSpy selection(&h.app().table(), &MatchTable::selectionChanged);
     send(h.decode("DL1ABC K1ABC -05"));
-    h.app().selectRow(0);
+    h.app().table().selectRow(0);
     h.clock().advance(1s);
     send(h.decode("DL1ABC W1XYZ -05"));
     ASSERT_EQ(listedCalls(), (QStringList{"W1XYZ", "K1ABC"}));
-    EXPECT_EQ(h.app().selectedRow(), 1);
+    EXPECT_EQ(h.app().table().selectedRow(), 1);
     EXPECT_EQ(selection.last().first().toInt(), 1);
 
     h.clock().advance(46s);
-    h.app().refresh();
+    h.app().table().refresh();
     EXPECT_TRUE(listedCalls().isEmpty());
-    EXPECT_EQ(h.app().selectedRow(), -1);
+    EXPECT_EQ(h.app().table().selectedRow(), -1);
 }
 
 TEST_F(AppTableTest, WarnsAfterAMinuteWithoutDecodes)
 {
     send(h.decode("CQ K1ABC FN42"));
     h.clock().advance(60s);
-    h.app().refresh();
-    EXPECT_TRUE(h.app().localStatus().en.startsWith(u"Reception: 1 decode"));
+    h.app().table().refresh();
+    EXPECT_TRUE(h.app().reception().status().en.startsWith(u"Reception: 1 decode"));
     h.clock().advance(1500ms);
-    h.app().refresh();
-    EXPECT_EQ(h.app().localStatus().en, u"Reception: no decodes for 61 seconds.");
-    EXPECT_EQ(h.app().localStatus().de, u"Empfang: seit 61 Sekunden keine Dekodierung.");
+    h.app().table().refresh();
+    EXPECT_EQ(h.app().reception().status().en, u"Reception: no decodes for 61 seconds.");
+    EXPECT_EQ(h.app().reception().status().de, u"Empfang: seit 61 Sekunden keine Dekodierung.");
 }
 
 TEST_F(AppTableTest, SoundsOncePerNewDXCCAlert)
 {
-    QSignalSpy sound(&h.app(), &App::alertSound);
+    QSignalSpy sound(&h.app().table(), &MatchTable::alertSound);
     send(h.decode("DL1ABC JA1ABC -05"));
     EXPECT_EQ(sound.count(), 1);
-    h.app().refresh();
+    h.app().table().refresh();
     h.clock().advance(1s);
     send(h.decode("DL1ABC JA1ABC R-03"));
     EXPECT_EQ(sound.count(), 1) << "the same station, band, entity and need sound once";
@@ -175,79 +175,77 @@ TEST_F(AppTableTest, SoundsOncePerNewDXCCAlert)
     const qint64 japan = h.app().dxcc().resolve(u"JA1ABC")->entity.id;
     h.app().dxcc().set(japan, u"40m", true);
     EXPECT_EQ(sound.count(), 1) << "a change of the DXCC data never sounds for listed stations";
-    EXPECT_EQ(h.app().rows().first().needed, 1);
+    EXPECT_EQ(h.app().table().rows().first().needed, Needed::newBand);
 
     h.preferences().setBoolean("dxSound", false);
     send(h.decode("DL1ABC VK2ABC -05"));
     EXPECT_EQ(sound.count(), 1);
-    EXPECT_EQ(h.app().rows().size(), 2);
+    EXPECT_EQ(h.app().table().rows().size(), 2);
 }
 
 TEST_F(AppTableTest, CallsTheStationThroughTheInstanceThatDecodedIt)
 {
     const QByteArray decode = h.decode("DL1ABC K1ABC -12");
     send(decode);
-    h.app().changeReplyMode(true);
+    h.app().table().setReplyEnabled(true);
     EXPECT_TRUE(h.preferences().boolean("enableReply"));
 
     h.clock().advance(10s);
-    h.app().callStation(kK1ABC);
+    h.app().table().callStation(kK1ABC);
     const auto reply = wsjtx.receive(5s);
     ASSERT_TRUE(reply);
-    EXPECT_EQ(reply->bytes, h.app().routes()[kK1ABC].packet);
+    EXPECT_EQ(reply->bytes, h.app().table().routes()[kK1ABC].packet);
     EXPECT_EQ(reply->bytes.mid(8, 4), QByteArray::fromHex("00000004")) << "a Reply";
     EXPECT_EQ(reply->port, h.port()) << "sent from the listening socket";
-    EXPECT_EQ(h.app().localStatus().en,
+    EXPECT_EQ(h.app().reception().status().en,
               QStringLiteral("Reply request for K1ABC sent to 127.0.0.1:%1; acceptance is not confirmed.").arg(wsjtx.port()));
 
     h.clock().advance(36s);
-    h.app().callStation(kK1ABC);
-    EXPECT_EQ(h.app().localStatus().en, u"No current original decode is available for the reply request.");
+    h.app().table().callStation(kK1ABC);
+    EXPECT_EQ(h.app().reception().status().en, u"No current original decode is available for the reply request.");
     EXPECT_FALSE(wsjtx.receive(200ms));
 }
 
 TEST_F(AppTableTest, DoubleClickCopiesOrCalls)
 {
-    QSignalSpy clipboard(&h.app(), &App::clipboardText);
+    QSignalSpy clipboard(&h.app().table(), &MatchTable::clipboardText);
     send(h.decode("DL1ABC K1ABC -12"));
-    h.app().firstClick(0);
-    h.app().doubleClickStation("call");
+    h.app().table().firstClick(0);
+    h.app().table().doubleClick(DoubleClickTarget::station);
     ASSERT_EQ(clipboard.count(), 1);
     EXPECT_EQ(clipboard.first().first().toString(), u"K1ABC");
     EXPECT_FALSE(wsjtx.receive(200ms)) << "copying sends nothing";
 
-    h.app().changeReplyMode(true);
-    for (const char *column : {"flag", "distance", "workedAction"}) {
-        h.app().doubleClickStation(column);
-        EXPECT_FALSE(wsjtx.receive(100ms)) << column;
-    }
-    h.app().doubleClickStation("you");
+    h.app().table().setReplyEnabled(true);
+    h.app().table().doubleClick(DoubleClickTarget::singleClickControl);
+    EXPECT_FALSE(wsjtx.receive(100ms)) << "a control of the row acts on single clicks";
+    h.app().table().doubleClick(DoubleClickTarget::station);
     EXPECT_TRUE(wsjtx.receive(5s));
     EXPECT_EQ(clipboard.count(), 1);
 
-    h.app().firstClick(5); // no such row
-    h.app().doubleClickStation("call");
+    h.app().table().firstClick(5); // no such row
+    h.app().table().doubleClick(DoubleClickTarget::station);
     EXPECT_FALSE(wsjtx.receive(100ms));
 }
 
 TEST_F(AppTableTest, CallingWhileTheInputIsClosedReportsTheSendError)
 {
     send(h.decode("DL1ABC K1ABC -12"));
-    h.app().changeReplyMode(true);
+    h.app().table().setReplyEnabled(true);
     h.app().terminate(); // the input closes, the listed rows stay until the next refresh
-    h.app().callStation(kK1ABC);
-    EXPECT_EQ(h.app().localStatus().en, QStringLiteral("Reply request failed (error %1).").arg(ENOTCONN));
-    EXPECT_TRUE(h.app().routes().contains(kK1ABC)) << "the route stays for another try";
+    h.app().table().callStation(kK1ABC);
+    EXPECT_EQ(h.app().reception().status().en, QStringLiteral("Reply request failed (error %1).").arg(ENOTCONN));
+    EXPECT_TRUE(h.app().table().routes().contains(kK1ABC)) << "the route stays for another try";
 }
 
 TEST_F(AppTableTest, MarkingWorkedGreysTheRowForToday)
 {
     send(h.decode("CQ K1ABC FN42"));
     spot("K1ABC");
-    ASSERT_EQ(h.app().rows().first().style, MatchRowStyle::green);
-    h.app().markRowWorked(kK1ABC);
-    EXPECT_TRUE(h.app().dailyWorked().contains(u"K1ABC", u"20m"));
-    EXPECT_EQ(h.app().rows().first().style, MatchRowStyle::gray);
+    ASSERT_EQ(h.app().table().rows().first().style, MatchRowStyle::green);
+    h.app().table().markWorked(kK1ABC);
+    EXPECT_TRUE(h.app().table().dailyWorked().contains(u"K1ABC", u"20m"));
+    EXPECT_EQ(h.app().table().rows().first().style, MatchRowStyle::gray);
 }
 
 TEST_F(AppTableTest, RowsCarryWhatTheViewsShow)
@@ -257,8 +255,8 @@ TEST_F(AppTableTest, RowsCarryWhatTheViewsShow)
     send(h.decode("CQ K1ABC FN42", -14));
     h.clock().advance(3s);
     spot("K1ABC", 0);
-    ASSERT_EQ(h.app().rows().size(), 1);
-    const MatchRow &row = h.app().rows().first();
+    ASSERT_EQ(h.app().table().rows().size(), 1);
+    const MatchRow &row = h.app().table().rows().first();
     EXPECT_EQ(MatchRowTexts::state(row), u"CQ");
     EXPECT_EQ(MatchRowTexts::you(row), u"-14 dB · 3 s ago");
     EXPECT_EQ(MatchRowTexts::them(row), u"-7 dB · 0 s ago");
@@ -267,7 +265,7 @@ TEST_F(AppTableTest, RowsCarryWhatTheViewsShow)
     ASSERT_TRUE(row.distanceKm);
     EXPECT_DOUBLE_EQ(*row.distanceKm, Maidenhead::parse(u"JO62QM")->path(*row.locator).km);
     EXPECT_EQ(MatchRowTexts::distance(row, QLocale::c()), QLocale::c().toString(qint64(std::llround(*row.distanceKm))) + " km");
-    EXPECT_EQ(row.needed, 2);
+    EXPECT_EQ(row.needed, Needed::newCountry);
     UIStrings::setEnglish(false);
     EXPECT_EQ(MatchRowTexts::you(row), u"-14 dB · vor 3 s");
     UIStrings::setEnglish(true);
@@ -283,28 +281,28 @@ TEST_F(AppTableTest, TheOneWayViewsListOneSideAndCountWhatTheyShow)
     spot("F5ZZZ", 10, "40m");
 
     EXPECT_EQ(listedCalls(), (QStringList{"W1XYZ"}));
-    h.app().changeView(1);
-    EXPECT_EQ(h.app().view(), TableView::onlyTheyHear);
+    h.app().table().setView(TableView::onlyTheyHear);
+    EXPECT_EQ(h.app().table().view(), TableView::onlyTheyHear);
     EXPECT_EQ(h.preferences().integer("tableView"), 1);
-    EXPECT_EQ(h.app().keys(), (QList<Key>{Key{"F5ZZZ", "40m", "FT8"}, Key{"G4AAA", "20m", "FT8"}}));
-    EXPECT_EQ(h.app().countLine().en, u"2 stations hear you that you do not hear");
-    EXPECT_EQ(h.app().countLine().de, u"2 Stationen hören dich, die du nicht hörst");
-    const MatchRow &g4 = h.app().rows().at(1);
+    EXPECT_EQ(h.app().table().keys(), (QList<Key>{Key{"F5ZZZ", "40m", "FT8"}, Key{"G4AAA", "20m", "FT8"}}));
+    EXPECT_EQ(h.app().table().countLine().en, u"2 stations hear you that you do not hear");
+    EXPECT_EQ(h.app().table().countLine().de, u"2 Stationen hören dich, die du nicht hörst");
+    const MatchRow &g4 = h.app().table().rows().at(1);
     EXPECT_FALSE(g4.heard);
     EXPECT_EQ(MatchRowTexts::you(g4), u"") << "nothing decoded";
     EXPECT_EQ(MatchRowTexts::them(g4), u"-7 dB · 10 s ago");
     EXPECT_EQ(g4.style, MatchRowStyle::white);
 
-    h.app().changeView(2);
+    h.app().table().setView(TableView::onlyYouHear);
     EXPECT_EQ(listedCalls(), (QStringList{"F5ZZZ", "K1ABC"}));
-    EXPECT_EQ(h.app().countLine().en, u"2 stations you hear without a reception report");
-    EXPECT_EQ(h.app().countLine().de, u"2 Stationen hörst du ohne Gegenmeldung");
-    EXPECT_EQ(h.app().rows().first().style, MatchRowStyle::green) << "the colours of the table";
+    EXPECT_EQ(h.app().table().countLine().en, u"2 stations you hear without a reception report");
+    EXPECT_EQ(h.app().table().countLine().de, u"2 Stationen hörst du ohne Gegenmeldung");
+    EXPECT_EQ(h.app().table().rows().first().style, MatchRowStyle::green) << "the colours of the table";
 
     h.restart();
-    EXPECT_EQ(h.app().view(), TableView::onlyYouHear) << "kept across a restart";
-    h.app().changeView(7);
-    EXPECT_EQ(h.app().view(), TableView::bothWays) << "an unknown view is both ways";
+    EXPECT_EQ(h.app().table().view(), TableView::onlyYouHear) << "kept across a restart";
+    h.app().table().setView(TableView::bothWays);
+    EXPECT_EQ(h.app().table().view(), TableView::bothWays);
 }
 
 TEST_F(AppTableTest, TheHistoryGathersBothDirectionsAndStartEmptiesIt)
@@ -313,7 +311,7 @@ TEST_F(AppTableTest, TheHistoryGathersBothDirectionsAndStartEmptiesIt)
     spot("K1ABC");
     h.clock().advance(15s);
     send(h.decode("DL1ABC K1ABC -05", -9));
-    const StationHistory::Track *track = h.app().history().track(kK1ABC);
+    const StationHistory::Track *track = h.app().table().history().track(kK1ABC);
     ASSERT_NE(track, nullptr);
     ASSERT_EQ(track->received.size(), 2);
     EXPECT_EQ(track->received.last().snr, -9);
@@ -323,11 +321,11 @@ TEST_F(AppTableTest, TheHistoryGathersBothDirectionsAndStartEmptiesIt)
     EXPECT_EQ(track->messages.last().text, u"DL1ABC K1ABC -05");
 
     h.clock().advance(1801s);
-    h.app().refresh();
-    EXPECT_EQ(h.app().history().track(kK1ABC), nullptr) << "pruned on the tick after 30 minutes";
+    h.app().table().refresh();
+    EXPECT_EQ(h.app().table().history().track(kK1ABC), nullptr) << "pruned on the tick after 30 minutes";
 
     send(h.decode("CQ K1ABC FN42", -12));
-    ASSERT_NE(h.app().history().track(kK1ABC), nullptr);
+    ASSERT_NE(h.app().table().history().track(kK1ABC), nullptr);
     ASSERT_TRUE(h.startAs("DL1ABC"));
-    EXPECT_EQ(h.app().history().stations(), 0) << "Start empties it";
+    EXPECT_EQ(h.app().table().history().stations(), 0) << "Start empties it";
 }

@@ -44,20 +44,20 @@ protected:
         goLive();
     }
 
-    void goLive() { h.app().feedStateChanged(feedStateText(FeedState::Live), true); }
+    void goLive() { h.app().feed().stateChanged(FeedState::Live); }
 
     void report()
     {
-        h.app().readSpot(spotPayload(QJsonObject{{"sc", "DL1ABC"}, {"rc", "K1ABC"}, {"b", "20m"}, {"md", "FT8"},
+        h.app().feed().readSpot(spotPayload(QJsonObject{{"sc", "DL1ABC"}, {"rc", "K1ABC"}, {"b", "20m"}, {"md", "FT8"},
                                                  {"t_tx", secondsSinceEpoch(h.clock().now())}, {"rp", -7}}));
-        ASSERT_TRUE(waitUntil([&] { return !h.app().refreshPending(); }));
+        ASSERT_TRUE(waitUntil([&] { return !h.app().table().refreshPending(); }));
     }
 
     // The tick a second later: the diagnostics line is made anew.
     void tickAfter(Milliseconds span)
     {
         h.clock().advance(span);
-        h.app().refresh();
+        h.app().table().refresh();
     }
 
     AppHarness h;
@@ -68,40 +68,40 @@ protected:
 TEST_F(FeedHintTest, AppearsAfterTenQuietMinutesAndGoesWithTheNextReport)
 {
     tickAfter(599s);
-    EXPECT_FALSE(h.app().feedHintShown());
-    EXPECT_EQ(h.app().diagnostics().en, u"MQTT: 0 received · 0 accepted · last message: —");
+    EXPECT_FALSE(h.app().feed().hintShown());
+    EXPECT_EQ(h.app().feed().diagnostics().en, u"MQTT: 0 received · 0 accepted · last message: —");
     tickAfter(1s);
-    ASSERT_TRUE(h.app().feedHintShown()) << "exactly ten minutes live";
-    EXPECT_EQ(h.app().diagnostics().en, u"MQTT: 0 received · 0 accepted · last message: —\n"
+    ASSERT_TRUE(h.app().feed().hintShown()) << "exactly ten minutes live";
+    EXPECT_EQ(h.app().feed().diagnostics().en, u"MQTT: 0 received · 0 accepted · last message: —\n"
                                          "No reception reports for 10 minutes: PSK Reporter reports you only after you "
                                          "transmit and someone decodes you.");
-    EXPECT_TRUE(h.app().diagnostics().de.endsWith(
+    EXPECT_TRUE(h.app().feed().diagnostics().de.endsWith(
         u"\nKeine Empfangsberichte seit 10 Minuten: PSK Reporter meldet dich erst, wenn du sendest und dich jemand "
         "dekodiert."));
 
     report();
-    EXPECT_FALSE(h.app().feedHintShown()) << "gone with the report";
-    EXPECT_FALSE(h.app().diagnostics().en.contains(u"No reception reports"));
+    EXPECT_FALSE(h.app().feed().hintShown()) << "gone with the report";
+    EXPECT_FALSE(h.app().feed().diagnostics().en.contains(u"No reception reports"));
     tickAfter(599s);
-    EXPECT_FALSE(h.app().feedHintShown());
+    EXPECT_FALSE(h.app().feed().hintShown());
     tickAfter(1s);
-    EXPECT_TRUE(h.app().feedHintShown()) << "ten minutes after the last report";
+    EXPECT_TRUE(h.app().feed().hintShown()) << "ten minutes after the last report";
 }
 
 TEST_F(FeedHintTest, ADroppedFeedOrAStartBeginsTheTenMinutesAgain)
 {
     tickAfter(300s);
-    h.app().feedStateChanged(feedStateText(FeedState::Reconnecting), false);
+    h.app().feed().stateChanged(FeedState::Reconnecting);
     goLive();
     tickAfter(599s);
-    EXPECT_FALSE(h.app().feedHintShown()) << "live again only 9:59 ago";
-    h.app().feedStateChanged(feedStateText(FeedState::Reconnecting), false);
+    EXPECT_FALSE(h.app().feed().hintShown()) << "live again only 9:59 ago";
+    h.app().feed().stateChanged(FeedState::Reconnecting);
     tickAfter(3600s);
-    EXPECT_FALSE(h.app().feedHintShown()) << "not while the feed is down";
+    EXPECT_FALSE(h.app().feed().hintShown()) << "not while the feed is down";
 
     goLive();
     tickAfter(600s);
-    ASSERT_TRUE(h.app().feedHintShown());
+    ASSERT_TRUE(h.app().feed().hintShown());
     ASSERT_TRUE(h.startAs("DL1ABC"));
-    EXPECT_FALSE(h.app().feedHintShown()) << "Start empties the run";
+    EXPECT_FALSE(h.app().feed().hintShown()) << "Start empties the run";
 }

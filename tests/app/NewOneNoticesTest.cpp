@@ -14,7 +14,7 @@ const Timestamp kMorning = timestampFromMillis(1797402541934); // 2026-12-16 06:
 struct Row {
     const char *call;
     const char *band;
-    int needed;
+    Needed needed;
     bool heard = true;
     bool reported = true;
     const char *entity = "Japan";
@@ -52,18 +52,18 @@ QStringList calls(const QList<NewOneNotice> &notices)
 TEST(NewOneNotices, OnlyTwoWayMatchesOfANewOneOncePerStationBandAndDay)
 {
     const QList<MatchRow> rows{
-        row({"JA1ABC", "20m", 2}),
-        row({"JA2ABC", "20m", 2, true, false}),           // no report: receive only
-        row({"JA3ABC", "20m", 2, false, true}),           // only they hear us
-        row({"JA4ABC", "20m", 0}),                        // confirmed already
-        row({"JA5ABC", "20m", 1}),                        // new on this band only
-        row({"XX1XX", "20m", 2, true, true, ""}),         // no entity to name
+        row({"JA1ABC", "20m", Needed::newCountry}),
+        row({"JA2ABC", "20m", Needed::newCountry, true, false}),           // no report: receive only
+        row({"JA3ABC", "20m", Needed::newCountry, false, true}),           // only they hear us
+        row({"JA4ABC", "20m", Needed::none}),                        // confirmed already
+        row({"JA5ABC", "20m", Needed::newBand}),                        // new on this band only
+        row({"XX1XX", "20m", Needed::newCountry, true, true, ""}),         // no entity to name
     };
     NewOneNotices notices;
     EXPECT_EQ(calls(notices.due(rows, kMorning, true, false)), (QStringList{"JA1ABC|20m"}));
     EXPECT_TRUE(notices.due(rows, kMorning + seconds(3600), true, false).isEmpty()) << "once a day";
     EXPECT_EQ(calls(notices.due(rows, kMorning, true, true)), (QStringList{"JA5ABC|20m"})) << "new bands when asked";
-    EXPECT_EQ(calls(notices.due({row({"JA1ABC", "40m", 2})}, kMorning, true, true)), (QStringList{"JA1ABC|40m"}))
+    EXPECT_EQ(calls(notices.due({row({"JA1ABC", "40m", Needed::newCountry})}, kMorning, true, true)), (QStringList{"JA1ABC|40m"}))
         << "another band is another notice";
 
     // The next UTC day starts over; switched off, nothing.
@@ -75,9 +75,9 @@ TEST(NewOneNotices, OnlyTwoWayMatchesOfANewOneOncePerStationBandAndDay)
 TEST(NewOneNotices, RowsListedWhenTheDataChangedAreNotAnnounced)
 {
     NewOneNotices notices;
-    notices.markNotified({row({"JA1ABC", "20m", 0})}, kMorning);
-    EXPECT_TRUE(notices.due({row({"JA1ABC", "20m", 2})}, kMorning, true, true).isEmpty());
-    EXPECT_EQ(calls(notices.due({row({"JA9XYZ", "20m", 2})}, kMorning, true, true)), (QStringList{"JA9XYZ|20m"}));
+    notices.markNotified({row({"JA1ABC", "20m", Needed::none})}, kMorning);
+    EXPECT_TRUE(notices.due({row({"JA1ABC", "20m", Needed::newCountry})}, kMorning, true, true).isEmpty());
+    EXPECT_EQ(calls(notices.due({row({"JA9XYZ", "20m", Needed::newCountry})}, kMorning, true, true)), (QStringList{"JA9XYZ|20m"}));
 }
 
 TEST(NewOneNotices, TextsInBothLanguages)
@@ -87,10 +87,10 @@ TEST(NewOneNotices, TextsInBothLanguages)
         NewOneNotice notice;
         const char *summaryDE, *summaryEN, *bodyDE, *bodyEN;
     } cases[] = {
-        {"new country", {Key{"JA1ABC", "20m", "FT8"}, "Japan", 2, -12, -5}, "Neues DXCC: Japan", "New DXCC: Japan",
+        {"new country", {Key{"JA1ABC", "20m", "FT8"}, "Japan", Needed::newCountry, -12, -5}, "Neues DXCC: Japan", "New DXCC: Japan",
          "JA1ABC hört dich mit -12 dB auf 20m · du empfängst -5 dB",
          "JA1ABC hears you at -12 dB on 20m · you receive -5 dB"},
-        {"new band, report without SNR", {Key{"JA1ABC", "40m", "FT8"}, "Japan", 1, std::nullopt, 3},
+        {"new band, report without SNR", {Key{"JA1ABC", "40m", "FT8"}, "Japan", Needed::newBand, std::nullopt, 3},
          "Neues Band: Japan auf 40m", "New band: Japan on 40m", "JA1ABC hört dich auf 40m · du empfängst 3 dB",
          "JA1ABC hears you on 40m · you receive 3 dB"},
     };

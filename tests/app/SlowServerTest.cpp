@@ -53,7 +53,7 @@ TEST(SlowCtyServer, TheUpdateFailsAfterItsTimeOutWhileTheTickAndTheUdpInputRunOn
         h.app().dxcc().update(true, [&](const QString &text) { result = text; });
         ASSERT_TRUE(h.app().dxcc().busy());
 
-        QSignalSpy refreshed(&h.app(), &App::refreshed);
+        QSignalSpy refreshed(&h.app().table(), &MatchTable::refreshed);
         runEventLoop(3300ms);
         EXPECT_GE(refreshed.count(), 2) << "the one-second tick refreshes the table";
         LoopbackSocket wsjtx;
@@ -61,7 +61,7 @@ TEST(SlowCtyServer, TheUpdateFailsAfterItsTimeOutWhileTheTickAndTheUdpInputRunOn
         for (int n = 1; n <= 3; ++n) {
             ASSERT_TRUE(wsjtx.sendTo(h.decode(QStringLiteral("CQ K%1ABC FN42").arg(n)), "127.0.0.1", h.port()));
             const QString status = QStringLiteral("Reception: %1 %2 · latest 20m FT8").arg(n).arg(n == 1 ? "decode" : "decodes");
-            EXPECT_TRUE(waitUntil([&] { return h.app().localStatus().en == status; }, 1s)) << "datagrams are read";
+            EXPECT_TRUE(waitUntil([&] { return h.app().reception().status().en == status; }, 1s)) << "datagrams are read";
         }
         EXPECT_FALSE(result) << "still waiting: " << elapsed.elapsed() << " ms";
 
@@ -70,6 +70,6 @@ TEST(SlowCtyServer, TheUpdateFailsAfterItsTimeOutWhileTheTickAndTheUdpInputRunOn
         EXPECT_EQ(*result, u"Update failed. Previous data retained.");
         EXPECT_FALSE(h.app().dxcc().busy());
         EXPECT_EQ(h.app().dxcc().dataStatus(), before);
-        EXPECT_TRUE(h.app().store().local().contains(Key{"K3ABC", "20m", "FT8"}));
+        EXPECT_TRUE(h.app().table().store().local().contains(Key{"K3ABC", "20m", "FT8"}));
     }
 }

@@ -35,7 +35,7 @@ protected:
     std::unique_ptr<MQTT> client(const QString &host, quint16 port, MQTTIntervals intervals, const Clock &clock)
     {
         auto mqtt = std::make_unique<MQTT>(m_transport, host, port, intervals, clock);
-        mqtt->onState = [this](const QString &text, bool) { m_states.append(text); };
+        mqtt->onState = [this](FeedState state) { m_states.append(feedStateText(state)); };
         mqtt->onSpot = [this](QByteArrayView payload) { m_spots.append(payload.toByteArray()); };
         return mqtt;
     }
@@ -165,7 +165,8 @@ TEST_F(HostilePeerTest, ABrokerThatNeverConfirmsIsDroppedAtTheFirstTickAfter20Se
     // Each state with the moment it was reported, not the later moment a wait noticed it.
     QElapsedTimer elapsed;
     QList<qint64> stamps;
-    mqtt->onState = [&](const QString &text, bool) {
+    mqtt->onState = [&](FeedState state) {
+        const QString text = feedStateText(state);
         m_states.append(text);
         stamps.append(elapsed.elapsed());
     };

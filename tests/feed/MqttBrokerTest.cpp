@@ -54,7 +54,7 @@ protected:
     {
         const MQTTIntervals intervals{.watchdog = 1s, .silence = 65s, .noSubAck = 5s, .reconnect = 200ms};
         m_client = std::make_unique<MQTT>(m_transport, broker.host(), broker.webSocketPort(), intervals);
-        m_client->onState = [this](const QString &text, bool live) { m_states.append({text, live}); };
+        m_client->onState = [this](FeedState state) { m_states.append({feedStateText(state), feedStateIsLive(state)}); };
         m_client->onSpot = [this](QByteArrayView payload) {
             m_results.append(intakeSpot(payload, QStringLiteral("DL1ABC"), wallClock()));
         };

@@ -55,7 +55,7 @@ protected:
     {
         const MQTTIntervals intervals{.watchdog = 30ms, .silence = 65s, .noSubAck = 20s, .reconnect = 100ms};
         m_client = std::make_unique<MQTT>(transport, m_broker.host(), m_broker.port(), intervals, m_clock);
-        m_client->onState = [this](const QString &text, bool live) { m_states.append({text, live}); };
+        m_client->onState = [this](FeedState state) { m_states.append({feedStateText(state), feedStateIsLive(state)}); };
         m_client->onSpot = [this](QByteArrayView payload) { m_spots.append(payload.toByteArray()); };
         m_client->start(QStringLiteral("G6EES"));
     }
@@ -176,7 +176,7 @@ TEST_F(MqttClientTest, EveryFailureEndsInTheReconnectStateAndANewAttempt)
         broker.subAck = c.subAck;
         QList<State> states;
         MQTT client(m_transport, broker.host(), broker.port(), MQTTIntervals{.reconnect = 100ms});
-        client.onState = [&](const QString &text, bool live) { states.append({text, live}); };
+        client.onState = [&](FeedState state) { states.append({feedStateText(state), feedStateIsLive(state)}); };
         client.start(QStringLiteral("G6EES"));
         if (!c.afterLive.isEmpty() || c.brokerDrops) {
             ASSERT_TRUE(waitUntil([&] { return client.isLive(); }));

@@ -179,7 +179,7 @@ TEST(MatchStore, RowsSelectMatchesAndTheAllowedExceptions)
         bool showActivators = false;
         bool showNewCountry = false;
         bool showNewBand = false;
-        int need = 0;
+        Needed need = Needed::none;
         bool shown = false;
         bool asksNeeded = false;
     };
@@ -213,14 +213,14 @@ TEST(MatchStore, RowsSelectMatchesAndTheAllowedExceptions)
          .showActivators = true},
         {.name = "POTA activator without the switch",
          .local = {.time = t, .snr = -5, .isCQ = true, .isPOTA = true}, .asksNeeded = true},
-        {.name = "new country shown", .local = {.time = t, .snr = -5}, .showNewCountry = true, .need = 2,
+        {.name = "new country shown", .local = {.time = t, .snr = -5}, .showNewCountry = true, .need = Needed::newCountry,
          .shown = true, .asksNeeded = true},
         {.name = "new country with only the band switch", .local = {.time = t, .snr = -5}, .showNewBand = true,
-         .need = 2, .asksNeeded = true},
-        {.name = "new band shown", .local = {.time = t, .snr = -5}, .showNewBand = true, .need = 1, .shown = true,
+         .need = Needed::newCountry, .asksNeeded = true},
+        {.name = "new band shown", .local = {.time = t, .snr = -5}, .showNewBand = true, .need = Needed::newBand, .shown = true,
          .asksNeeded = true},
         {.name = "new band with only the country switch", .local = {.time = t, .snr = -5}, .showNewCountry = true,
-         .need = 1, .asksNeeded = true},
+         .need = Needed::newBand, .asksNeeded = true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -87,7 +87,7 @@ TEST_F(ControlsTest, AnEmptyStoreGivesTheDefaults)
     EXPECT_EQ(main().localLine()->text(), u"SDR-Control: wartet auf Empfangsdaten");
     EXPECT_EQ(settings().forwardStatus()->text(), u"Weiterleitung aus. Änderungen mit Starten / neu starten übernehmen.");
     EXPECT_EQ(main().countLine()->text(), u"0 Übereinstimmungen");
-    EXPECT_FALSE(h.app().udp().running()) << "nothing is received before Start";
+    EXPECT_FALSE(h.app().reception().listening()) << "nothing is received before Start";
 }
 
 TEST_F(ControlsTest, StartTakesTheTypedCallAndShowsItNormalised)
@@ -155,7 +155,7 @@ TEST_F(ControlsTest, TheLogSwitchNeedsAFolder)
     settings().chooseFolder = [] { return QString(); };
     QTest::mouseClick(settings().logToggle(), Qt::LeftButton);
     EXPECT_FALSE(settings().logToggle()->isChecked()) << "cancelled: the switch goes off again";
-    EXPECT_FALSE(h.app().udpLog().enabled());
+    EXPECT_FALSE(h.app().reception().receiveLogEnabled());
     ASSERT_TRUE(h.preferences().contains("udpLogEnabled"));
     EXPECT_FALSE(h.preferences().boolean("udpLogEnabled"));
 
@@ -164,8 +164,8 @@ TEST_F(ControlsTest, TheLogSwitchNeedsAFolder)
     settings().chooseFolder = [folder] { return folder; };
     QTest::mouseClick(settings().logToggle(), Qt::LeftButton);
     EXPECT_TRUE(settings().logToggle()->isChecked());
-    EXPECT_TRUE(h.app().udpLog().writing());
-    EXPECT_EQ(h.app().udpLog().directory(), folder);
+    EXPECT_TRUE(h.app().reception().receiveLogWriting());
+    EXPECT_EQ(h.app().reception().receiveLogFolder(), folder);
     EXPECT_TRUE(h.preferences().boolean("udpLogEnabled"));
     EXPECT_EQ(settings().logFolder()->toolTip(), folder);
     const QString shown = settings().logFolder()->text();
@@ -173,8 +173,8 @@ TEST_F(ControlsTest, TheLogSwitchNeedsAFolder)
     EXPECT_TRUE(shown.endsWith(u"receive-log"));
 
     QTest::mouseClick(settings().logToggle(), Qt::LeftButton);
-    EXPECT_FALSE(h.app().udpLog().enabled());
-    EXPECT_EQ(h.app().udpLog().directory(), folder) << "switching off keeps the folder";
+    EXPECT_FALSE(h.app().reception().receiveLogEnabled());
+    EXPECT_EQ(h.app().reception().receiveLogFolder(), folder) << "switching off keeps the folder";
 }
 
 TEST_F(ControlsTest, TheWindowComesBackWhereTheOperatorLeftIt)
@@ -203,7 +203,7 @@ TEST_F(ControlsTest, StartOnLaunchPressesStartOnceShown)
     EXPECT_TRUE(settings().startOnLaunch()->isChecked());
     EXPECT_FALSE(h.app().lastStartSucceeded()) << "not before the window is shown";
     ASSERT_TRUE(waitUntil([&] { return h.app().lastStartSucceeded(); }));
-    EXPECT_TRUE(h.app().udp().running());
+    EXPECT_TRUE(h.app().reception().listening());
 
     QTest::mouseClick(settings().startOnLaunch(), Qt::LeftButton);
     EXPECT_FALSE(h.preferences().boolean("startOnLaunch"));
@@ -220,7 +220,7 @@ TEST_F(ControlsTest, TheCallingFilterPopoverSetsTheFilterAndItsIcon)
     popover.filter()->setCurrentIndex(1);
     emit popover.filter()->activated(1);
     EXPECT_FALSE(popover.isVisible());
-    EXPECT_EQ(h.app().store().callingFilter(), CallingFilter::cq);
+    EXPECT_EQ(h.app().table().store().callingFilter(), CallingFilter::cq);
     EXPECT_EQ(h.preferences().integer("callingFilter"), 1);
     EXPECT_EQ(button->toolTip(), u"Ruf-Filter: Nur CQ");
     EXPECT_EQ(button->accessibleName(), u"Ruf-Filter: Nur CQ");
@@ -242,12 +242,12 @@ TEST_F(ControlsTest, AFailedSaveShowsARedLineUntilASaveSucceeds)
     h.preferences().flush();
     QFile::remove(file);
     ASSERT_TRUE(QDir().mkpath(file));
-    app().changeReportAge(2);
+    app().table().setReportAge(std::chrono::minutes(3));
     ASSERT_TRUE(waitUntil([&] { return !line->isHidden(); }));
     EXPECT_TRUE(line->text().startsWith(u"Einstellungen nicht gespeichert: ")) << line->text().toStdString();
     EXPECT_EQ(line->palette().color(QPalette::WindowText), Theme::kSystemRed);
 
     ASSERT_TRUE(QDir().rmdir(file));
-    app().changeReportAge(3);
+    app().table().setReportAge(std::chrono::minutes(4));
     ASSERT_TRUE(waitUntil([&] { return line->isHidden(); })) << "saved again";
 }

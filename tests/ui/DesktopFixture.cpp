@@ -38,9 +38,9 @@ void DesktopFixture::startOn20m()
 
 void DesktopFixture::send(const QByteArray &datagram)
 {
-    QSignalSpy read(&h.app(), &App::datagramRead);
+    QSignalSpy read(&h.app().reception(), &Reception::datagramRead);
     ASSERT_TRUE(wsjtx.sendTo(datagram, QStringLiteral("127.0.0.1"), h.port()));
-    ASSERT_TRUE(waitUntil([&] { return read.count() > 0 && !h.app().refreshPending(); })) << "datagram not read";
+    ASSERT_TRUE(waitUntil([&] { return read.count() > 0 && !h.app().table().refreshPending(); })) << "datagram not read";
 }
 
 void DesktopFixture::spot(const QString &receiver, std::optional<int> snr, int ageSeconds, const QString &band,
@@ -51,8 +51,8 @@ void DesktopFixture::spot(const QString &receiver, std::optional<int> snr, int a
                        {"rl", locator}};
     if (snr)
         report.insert("rp", *snr);
-    h.app().readSpot(spotPayload(report));
-    ASSERT_TRUE(waitUntil([&] { return !h.app().refreshPending(); }));
+    h.app().feed().readSpot(spotPayload(report));
+    ASSERT_TRUE(waitUntil([&] { return !h.app().table().refreshPending(); }));
 }
 
 int DesktopFixture::rowOf(const QString &call)

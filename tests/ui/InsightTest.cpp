@@ -59,21 +59,21 @@ TEST_F(InsightTest, TheReachLineCountsPerBandAndAClickListsTheReporters)
     QTest::mouseClick(forty, Qt::LeftButton);
     EXPECT_TRUE(line.reporters()->isVisible());
     EXPECT_EQ(line.reporters()->band(), u"40m");
-    EXPECT_FALSE(h.app().manualBand()) << "the click informs, it does not choose the band";
+    EXPECT_FALSE(h.app().reception().fallbackBand()) << "the click informs, it does not choose the band";
     EXPECT_EQ(main().fallback()->currentText(), u"Automatic band");
     line.reporters()->hide();
 
     h.clock().advance(101s); // the 40m reports pass the report age
-    h.app().refresh();
+    h.app().table().refresh();
     EXPECT_EQ(line.text(), u"They hear you: 2200m 1 · 20m 1");
     EXPECT_EQ(line.bandButton("40m"), nullptr);
 }
 
 TEST_F(InsightTest, TheFeedHintShowsUnderTheTableInTheInterfaceLanguage)
 {
-    h.app().feedStateChanged(feedStateText(FeedState::Live), true);
+    h.app().feed().stateChanged(FeedState::Live);
     h.clock().advance(600s);
-    h.app().refresh();
+    h.app().table().refresh();
     EXPECT_TRUE(main().diagnosticsLine()->text().endsWith(
         u"Keine Empfangsberichte seit 10 Minuten: PSK Reporter meldet dich erst, wenn du sendest und dich jemand "
         "dekodiert."));

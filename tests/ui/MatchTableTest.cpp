@@ -73,7 +73,7 @@ TEST_F(MatchTableTest, RowColoursFollowWhatTheStationDidAndWhetherItIsWorked)
     EXPECT_EQ(paintedRowColor("K3GHI"), shown(MatchRowStyle::red)) << "calling me";
 
     for (const char *call : {"W1XYZ", "K2DEF", "K3GHI", "K4JKL"})
-        h.app().markRowWorked(Key{call, "20m", "FT8"});
+        h.app().table().markWorked(Key{call, "20m", "FT8"});
     EXPECT_EQ(paintedRowColor("K3GHI"), shown(MatchRowStyle::gray)) << "just logged: the QSO is done";
     // What the worked stations send next.
     h.clock().advance(10s);
@@ -165,17 +165,17 @@ TEST_F(MatchTableTest, TheModelKeepsItsContract)
     send(h.decode("CQ K1ABC FN42"));
     spot("K1ABC");
     h.clock().advance(1s);
-    h.app().refresh(); // the same rows: an update
+    h.app().table().refresh(); // the same rows: an update
     send(h.decode("CQ W1XYZ FN31"));
     spot("W1XYZ");
     h.clock().advance(50s);
-    h.app().refresh(); // both gone
+    h.app().table().refresh(); // both gone
     EXPECT_EQ(desktop().model().rowCount(), 0);
 }
 
 TEST_F(MatchTableTest, AFlagClickOpensTheAreaButNeitherSelectsNorCalls)
 {
-    h.app().changeReplyMode(true);
+    h.app().table().setReplyEnabled(true);
     send(h.decode("DL1ABC K1ABC -12"));
     spot("K1ABC");
     QSignalSpy flags(&desktop(), &Desktop::flagClicked);
@@ -184,7 +184,7 @@ TEST_F(MatchTableTest, AFlagClickOpensTheAreaButNeitherSelectsNorCalls)
     ASSERT_EQ(flags.count(), 1);
     EXPECT_EQ(flags.first().first().value<Key>().call, u"K1ABC");
     EXPECT_TRUE(table().selectionModel()->selectedRows().isEmpty());
-    EXPECT_EQ(h.app().selectedRow(), -1);
+    EXPECT_EQ(h.app().table().selectedRow(), -1);
 
     QTest::mouseDClick(table().viewport(), Qt::LeftButton, {}, flag);
     EXPECT_FALSE(wsjtx.receive(300ms)) << "a double-click on a flag calls nobody";
@@ -202,12 +202,12 @@ TEST_F(MatchTableTest, ADoubleClickCallsWhenRepliesAreOnAndCopiesOtherwise)
     EXPECT_FALSE(wsjtx.receive(300ms)) << "replies are off: nothing is sent";
 
     QTest::mouseClick(settings().enableReply(), Qt::LeftButton);
-    ASSERT_TRUE(h.app().enableReply());
+    ASSERT_TRUE(h.app().table().replyEnabled());
     QGuiApplication::clipboard()->clear();
     doubleClick(cellCentre(rowOf("K1ABC"), int(MatchColumn::you)));
     const auto reply = wsjtx.receive(5s);
     ASSERT_TRUE(reply);
-    EXPECT_EQ(reply->bytes, h.app().routes().value(Key{"K1ABC", "20m", "FT8"}).packet);
+    EXPECT_EQ(reply->bytes, h.app().table().routes().value(Key{"K1ABC", "20m", "FT8"}).packet);
     EXPECT_EQ(reply->port, h.port());
     EXPECT_TRUE(main().localLine()->text().startsWith(u"Anrufauftrag für K1ABC an 127.0.0.1:"));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), u"");
@@ -222,14 +222,14 @@ TEST_F(MatchTableTest, RowButtonsCopyCallAndMarkWorked)
     EXPECT_TRUE(table().selectionModel()->selectedRows().isEmpty()) << "a button does not select its row";
 
     QTest::mouseClick(table().viewport(), Qt::LeftButton, {}, cellCentre(0, int(MatchColumn::workedAction)));
-    EXPECT_TRUE(h.app().dailyWorked().contains(u"K1ABC", u"20m"));
+    EXPECT_TRUE(h.app().table().dailyWorked().contains(u"K1ABC", u"20m"));
     EXPECT_EQ(paintedRowColor("K1ABC"), shown(MatchRowStyle::gray));
 
     QTest::mouseClick(settings().enableReply(), Qt::LeftButton);
     QTest::mouseClick(table().viewport(), Qt::LeftButton, {}, cellCentre(0, int(MatchColumn::callAction)));
     const auto reply = wsjtx.receive(5s);
     ASSERT_TRUE(reply) << "the call button sends the station's Reply";
-    EXPECT_EQ(reply->bytes, h.app().routes().value(Key{"K1ABC", "20m", "FT8"}).packet);
+    EXPECT_EQ(reply->bytes, h.app().table().routes().value(Key{"K1ABC", "20m", "FT8"}).packet);
 }
 
 TEST_F(MatchTableTest, SwitchingRepliesOffHidesTheCallColumnAtOnce)
@@ -248,7 +248,7 @@ TEST_F(MatchTableTest, SelectionFollowsTheStation)
     send(h.decode("DL1ABC K1ABC -05"));
     spot("K1ABC");
     QTest::mouseClick(table().viewport(), Qt::LeftButton, {}, cellCentre(0, int(MatchColumn::band)));
-    EXPECT_EQ(h.app().selectedRow(), 0);
+    EXPECT_EQ(h.app().table().selectedRow(), 0);
     h.clock().advance(1s);
     send(h.decode("DL1ABC W1XYZ -05"));
     spot("W1XYZ");
@@ -302,17 +302,17 @@ TEST_F(MatchTableTest, TheReportHeadersSortAndClearTheOrder)
         QTest::mouseClick(header.viewport(), Qt::LeftButton, {}, QPoint(x, 30));
     };
     clickHeader(MatchColumn::you);
-    EXPECT_EQ(h.app().store().sort(), MatchSort::you);
-    EXPECT_FALSE(h.app().store().ascending()) << "the first click sorts descending";
+    EXPECT_EQ(h.app().table().store().sort(), MatchSort::you);
+    EXPECT_FALSE(h.app().table().store().ascending()) << "the first click sorts descending";
     EXPECT_EQ(rowOf("W1XYZ"), 0);
     clickHeader(MatchColumn::you);
-    EXPECT_TRUE(h.app().store().ascending());
+    EXPECT_TRUE(h.app().table().store().ascending());
     EXPECT_EQ(rowOf("K1ABC"), 0);
     clickHeader(MatchColumn::band);
-    EXPECT_EQ(h.app().store().sort(), MatchSort::you) << "a column without a sort key changes nothing";
+    EXPECT_EQ(h.app().table().store().sort(), MatchSort::you) << "a column without a sort key changes nothing";
     EXPECT_EQ(header.sortIndicatorSection(), int(MatchColumn::you));
     clickHeader(MatchColumn::you);
-    EXPECT_EQ(h.app().store().sort(), MatchSort::recent) << "the third click clears the sort";
+    EXPECT_EQ(h.app().table().store().sort(), MatchSort::recent) << "the third click clears the sort";
     EXPECT_EQ(h.preferences().text("sortColumn"), u"recent");
 
     clickHeader(MatchColumn::them);
@@ -378,8 +378,8 @@ TEST_F(MatchTableTest, TheMarginHeaderSortsAndIsRestored)
     CallingHeaderView &header = *main().header();
     const int x = header.sectionViewportPosition(int(MatchColumn::margin)) + header.sectionSize(int(MatchColumn::margin)) / 2;
     QTest::mouseClick(header.viewport(), Qt::LeftButton, {}, QPoint(x, 30));
-    EXPECT_EQ(h.app().store().sort(), MatchSort::margin);
-    EXPECT_FALSE(h.app().store().ascending()) << "the first click puts the largest margin first";
+    EXPECT_EQ(h.app().table().store().sort(), MatchSort::margin);
+    EXPECT_FALSE(h.app().table().store().ascending()) << "the first click puts the largest margin first";
     EXPECT_EQ(rowOf("K2DEF"), 0);
     EXPECT_EQ(rowOf("K1ABC"), 1);
     EXPECT_EQ(rowOf("W1XYZ"), 2);

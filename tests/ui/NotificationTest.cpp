@@ -140,7 +140,7 @@ TEST_F(NotificationTest, ANewCountryMatchIsNotifiedOnceADayInTheInterfaceLanguag
     serve();
     EXPECT_TRUE(settings().notifyNewCountry()->isChecked()) << "on unless switched off";
     EXPECT_FALSE(settings().notifyNewBand()->isChecked());
-    app().changeReplyMode(true);
+    app().table().setReplyEnabled(true);
 
     // A known entity makes no notification.
     app().dxcc().set(app().dxcc().resolve(u"K1ABC")->entity.id, u"20m", true);
@@ -160,12 +160,12 @@ TEST_F(NotificationTest, ANewCountryMatchIsNotifiedOnceADayInTheInterfaceLanguag
     // The same station again the same day: nothing more.
     h.clock().advance(30s);
     match("JA1ABC", "PM95");
-    app().refresh();
+    app().table().refresh();
     EXPECT_TRUE(settles(1));
 
     // In English, without calls: the actions offer only to show it.
     desktop().changeLanguage(1);
-    app().changeReplyMode(false);
+    app().table().setReplyEnabled(false);
     match("VK2ABC", "QF56");
     ASSERT_TRUE(waitUntil([&] { return server.received.size() == 2; }));
     EXPECT_EQ(server.received[1].summary, u"New DXCC: Australia");
@@ -192,7 +192,7 @@ TEST_F(NotificationTest, ANewCountryMatchIsNotifiedOnceADayInTheInterfaceLanguag
 TEST_F(NotificationTest, ActionsCallTheStationOrShowItsRowWhileItIsListed)
 {
     serve();
-    app().changeReplyMode(true);
+    app().table().setReplyEnabled(true);
     match("JA1ABC", "PM95");
     ASSERT_TRUE(waitUntil([&] { return server.received.size() == 1; }));
     const uint id = server.received.first().id;
@@ -209,7 +209,7 @@ TEST_F(NotificationTest, ActionsCallTheStationOrShowItsRowWhileItIsListed)
         << main().localLine()->text().toStdString();
     const auto reply = wsjtx.receive(5s);
     ASSERT_TRUE(reply) << "the call action sends the Reply";
-    EXPECT_EQ(reply->bytes, app().routes().value(Key{"JA1ABC", "20m", "FT8"}).packet);
+    EXPECT_EQ(reply->bytes, app().table().routes().value(Key{"JA1ABC", "20m", "FT8"}).packet);
     ASSERT_GE(reply->bytes.size(), 12);
     EXPECT_EQ(qFromBigEndian<quint32>(reply->bytes.constData()), 0xadbccbdau);
     EXPECT_EQ(qFromBigEndian<quint32>(reply->bytes.constData() + 4), 2u);
@@ -218,22 +218,22 @@ TEST_F(NotificationTest, ActionsCallTheStationOrShowItsRowWhileItIsListed)
     EXPECT_EQ(reply->port, h.port());
 
     // Another program's notification is none of ours.
-    const Bilingual before = app().localStatus();
+    const Bilingual before = app().reception().status();
     invoke(id + 1000, "call");
     waitUntil([] { return false; }, 300ms);
     EXPECT_FALSE(wsjtx.receive(300ms));
-    EXPECT_EQ(app().localStatus(), before);
+    EXPECT_EQ(app().reception().status(), before);
 
     // Gone from the table: nothing but a status line.
     h.clock().advance(50s);
-    app().refresh();
+    app().table().refresh();
     ASSERT_EQ(rowOf("JA1ABC"), -1);
     invoke(id, "call");
     ASSERT_TRUE(waitUntil([&] { return main().localLine()->text() == u"JA1ABC ist nicht mehr in der Liste."; }))
         << main().localLine()->text().toStdString();
     waitUntil([] { return false; }, 300ms);
     EXPECT_FALSE(wsjtx.receive(300ms)) << "a station that is gone is not called";
-    app().showLocal(QStringLiteral("–"), QStringLiteral("–"));
+    app().reception().showStatus(Bilingual{QStringLiteral("–"), QStringLiteral("–")});
     invoke(id, "default");
     ASSERT_TRUE(waitUntil([&] { return main().localLine()->text() == u"JA1ABC ist nicht mehr in der Liste."; }));
     EXPECT_TRUE(table().selectionModel()->selectedRows().isEmpty());

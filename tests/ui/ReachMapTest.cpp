@@ -157,7 +157,7 @@ TEST_F(ReachMapTest, ReportsAgeOutAndArriveOnTheTickInTheSameMap)
     EXPECT_EQ(callsOn(window), (QStringList{"JA1AA", "K1ABC"}));
 
     h.clock().advance(60s); // JA1AA's report is 310 s old now
-    app().refresh();
+    app().table().refresh();
     EXPECT_EQ(callsOn(window), (QStringList{"K1ABC"}));
     EXPECT_TRUE(window.summary()->text().startsWith(u"1 Station · ")) << window.summary()->text().toStdString();
 
@@ -224,7 +224,7 @@ TEST_F(ReachMapTest, AClickOnAMatchSelectsItsRowAndHoverNamesTheStation)
     QTest::mouseClick(&window.view(), Qt::LeftButton, {}, dotCentre(window, "K1ABC"));
     ASSERT_EQ(table().selectionModel()->selectedRows().size(), 1);
     EXPECT_EQ(table().selectionModel()->selectedRows().first().row(), rowOf("K1ABC"));
-    EXPECT_EQ(app().selectedRow(), rowOf("K1ABC"));
+    EXPECT_EQ(app().table().selectedRow(), rowOf("K1ABC"));
 
     // A drag that starts on a dot moves the map and selects nothing.
     table().clearSelection();

@@ -108,7 +108,7 @@ TEST_F(TableAtWorkTest, AReloadLeavesTheViewWhereTheOperatorLooks)
             send(h.decode(QStringLiteral("CQ ") + call(i) + QStringLiteral(" FN42"), -10));
     h.clock().advance(20s);
     const int before = scroll.value();
-    h.app().refresh();
+    h.app().table().refresh();
     ASSERT_EQ(rowOf(top), -1);
     EXPECT_EQ(scroll.value(), std::min(before, scroll.maximum()));
     EXPECT_EQ(selectedStation(), selected) << "selected without scrolling to it";

@@ -69,7 +69,7 @@ TEST_F(WindowsTest, EveryWindowIsAnnouncedAsAWindowWithItsTitle)
     desktop().openSettings();
     desktop().openDXCC();
     openPathMapOf("K1ABC");
-    desktop().maps().openAreaMap(Key{"K1ABC", "20m", "FT8"});
+    desktop().maps().openAreaMap(*h.app().table().rows().first().dx);
     desktop().showCallingFilter();
     const struct {
         const char *what;
@@ -153,15 +153,15 @@ TEST_F(WindowsTest, TheBandListInformsAndLeavesTheBandAlone)
     withOwnLocator();
     // Reporters of 20 m at different distances from JO62QM, one on another band, one too old.
     spot("K1ABC", -12, 30);   // FN42: about 6,200 km
-    h.app().readSpot(spotPayload(QJsonObject{{"sc", "DL1ABC"}, {"rc", "VK2DX"}, {"b", "20m"}, {"md", "FT8"},
+    h.app().feed().readSpot(spotPayload(QJsonObject{{"sc", "DL1ABC"}, {"rc", "VK2DX"}, {"b", "20m"}, {"md", "FT8"},
                                              {"t_tx", secondsSinceEpoch(h.clock().now()) - 20}, {"rl", "QF56"},
                                              {"rp", -18}}));
-    h.app().readSpot(spotPayload(QJsonObject{{"sc", "DL1ABC"}, {"rc", "OH2BH"}, {"b", "20m"}, {"md", "FT8"},
+    h.app().feed().readSpot(spotPayload(QJsonObject{{"sc", "DL1ABC"}, {"rc", "OH2BH"}, {"b", "20m"}, {"md", "FT8"},
                                              {"t_tx", secondsSinceEpoch(h.clock().now()) - 5}, {"rl", "KP20"},
                                              {"rp", 3}}));
     spot("JA1XYZ", -10, 20, "40m");
     spot("G4AAA", -10, 400); // older than the report age
-    h.app().refresh();
+    h.app().table().refresh();
     QToolButton *twenty = main().bandReach()->bandButton("20m");
     ASSERT_NE(twenty, nullptr);
     QTest::mouseClick(twenty, Qt::LeftButton);
@@ -186,12 +186,12 @@ TEST_F(WindowsTest, TheBandListInformsAndLeavesTheBandAlone)
     // While open it follows the tick without resetting the list under the operator's eyes.
     QSignalSpy resets(&list.model(), &QAbstractItemModel::modelReset);
     h.clock().advance(1s);
-    h.app().refresh();
+    h.app().table().refresh();
     EXPECT_EQ(text(0, BandReportersModel::Column::age), u"vor 21 s");
     EXPECT_EQ(resets.count(), 0);
 
     EXPECT_EQ(main().fallback()->currentIndex(), 0) << "the band chooser stays automatic";
-    EXPECT_FALSE(h.app().manualBand());
+    EXPECT_FALSE(h.app().reception().fallbackBand());
     QTest::keyClick(list.list(), Qt::Key_Escape);
     EXPECT_FALSE(list.isVisible()) << "Escape closes the list";
 

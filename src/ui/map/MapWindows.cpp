@@ -33,9 +33,9 @@ GeoPoint centreOf(const Maidenhead &locator)
 
 } // namespace
 
-MapWindows::MapWindows(App &app, Preferences &preferences, QString cacheDirectory, const Clock &clock,
-                       QObject *parent)
-    : QObject(parent), m_app(app), m_preferences(preferences), m_cacheDirectory(std::move(cacheDirectory)),
+MapWindows::MapWindows(App &app, const MatchTable &matches, Preferences &preferences, QString cacheDirectory,
+                       const Clock &clock, QObject *parent)
+    : QObject(parent), m_app(app), m_matches(matches), m_preferences(preferences), m_cacheDirectory(std::move(cacheDirectory)),
       m_clock(clock)
 {
     if (m_cacheDirectory.isEmpty())
@@ -87,7 +87,7 @@ void MapWindows::replace(QPointer<MapWindow> &slot, Place &place, MapWindow *win
 ReachMapWindow &MapWindows::ensureReachWindow()
 {
     if (!m_reachWindow) {
-        m_reachWindow = new ReachMapWindow(m_app, new MapView(WorldOutline::shipped(), tiles(), m_clock));
+        m_reachWindow = new ReachMapWindow(m_app, m_matches, new MapView(WorldOutline::shipped(), tiles(), m_clock));
         connect(m_reachWindow, &ReachMapWindow::stationChosen, this, &MapWindows::stationChosen);
     }
     return *m_reachWindow;
@@ -117,7 +117,7 @@ void MapWindows::openPathMap(const Key &station)
     const std::optional<Maidenhead> &own = m_app.ownLocator();
     if (!own || station.call.isEmpty())
         return;
-    const std::optional<Maidenhead> locator = m_app.stationLocatorOf(station);
+    const std::optional<Maidenhead> locator = m_matches.stationLocatorOf(station);
     if (!locator)
         return;
 
@@ -135,20 +135,19 @@ void MapWindows::openPathMap(const Key &station)
     replace(m_pathWindow, m_pathPlace, window);
 }
 
-void MapWindows::openAreaMap(const Key &station)
+void MapWindows::openAreaMap(const StationDX &station)
 {
-    DXCCStore &dxcc = m_app.dxcc();
     QString prefix, name;
-    if (const std::optional<DXResult> result = dxcc.resolve(station.call)) {
-        prefix = result->entity.prefix;
-        name = result->entity.name;
-    } else if (const std::optional<ProvisionalArea> area = dxcc.provisionalArea(station.call)) {
-        prefix = area->prefix;
-        name = area->name;
+    if (station.dx) {
+        prefix = station.dx->entity.prefix;
+        name = station.dx->entity.name;
+    } else if (station.area) {
+        prefix = station.area->prefix;
+        name = station.area->name;
     } else {
         return;
     }
-    const std::optional<CTYDatabase> &database = dxcc.database();
+    const std::optional<CTYDatabase> &database = m_app.dxcc().database();
     const std::optional<AreaRegion> region = areaRegion(prefix, database ? &*database : nullptr);
     if (!region)
         return;

@@ -18,6 +18,8 @@
 namespace quorvel {
 
 class App;
+class MatchTable;
+struct StationDX;
 class MapTiles;
 class MapWindow;
 class Preferences;
@@ -34,7 +36,7 @@ class MapWindows final : public QObject {
 public:
     // cacheDirectory: where the tiles are kept; empty for the user's cache folder. clock: the
     // moment of the grayline.
-    MapWindows(App &app, Preferences &preferences, QString cacheDirectory = QString(),
+    MapWindows(App &app, const MatchTable &matches, Preferences &preferences, QString cacheDirectory = QString(),
                const Clock &clock = SystemClock::instance(), QObject *parent = nullptr);
     ~MapWindows() override;
 
@@ -50,9 +52,9 @@ public slots:
     // The great-circle path from the own locator to the station's; nothing without an own
     // locator or a locator of the station.
     void openPathMap(const quorvel::Key &station);
-    // The station's DXCC entity or CTY.DAT area; nothing when the call resolves to neither or
-    // the country file has no centre for its prefix.
-    void openAreaMap(const quorvel::Key &station);
+    // The station's DXCC entity or CTY.DAT area, as its row carries it; nothing for neither or
+    // when the country file has no centre for its prefix.
+    void openAreaMap(const quorvel::StationDX &station);
     // Who hears us, on the band the operator is on (or the band it showed last).
     void openReachMap();
     // The reach map on this band; none: every band.
@@ -76,6 +78,7 @@ private:
     void replace(QPointer<MapWindow> &slot, Place &place, MapWindow *window);
 
     App &m_app;
+    const MatchTable &m_matches;
     Preferences &m_preferences;
     QString m_cacheDirectory;
     const Clock &m_clock;

@@ -39,9 +39,9 @@ QString swatch(const QColor &colour, bool ring)
 
 } // namespace
 
-ReachMapWindow::ReachMapWindow(App &app, MapView *view)
+ReachMapWindow::ReachMapWindow(const App &app, const MatchTable &matches, MapView *view)
     : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint),
-      m_app(app), m_view(view), m_band(new QComboBox(this)), m_mode(new QComboBox(this)),
+      m_app(app), m_matches(matches), m_view(view), m_band(new QComboBox(this)), m_mode(new QComboBox(this)),
       m_summary(new QLabel(this))
 {
     static const bool accessibleAsWindow = [] {
@@ -93,14 +93,14 @@ ReachMapWindow::ReachMapWindow(App &app, MapView *view)
         showReach();
     });
     connect(m_mode, &QComboBox::activated, this, &ReachMapWindow::showReach);
-    connect(&m_app, &App::refreshed, this, [this] {
+    connect(&m_matches, &MatchTable::refreshed, this, [this] {
         if (isVisible())
             showReach();
     });
 
     setMinimumSize(520, 360);
     resize(820, 640);
-    chooseBand(m_app.currentBand());
+    chooseBand(m_app.reception().currentBand());
     m_bandChosen = false;
 }
 
@@ -131,10 +131,10 @@ void ReachMapWindow::chooseBand(const std::optional<QString> &band)
 void ReachMapWindow::updateBands()
 {
     QStringList bands;
-    if (const std::optional<QString> &current = m_app.currentBand())
+    if (const std::optional<QString> &current = m_app.reception().currentBand())
         bands.append(*current);
     bands.append(kEvery);
-    for (const BandReach &reach : m_app.bandReach())
+    for (const BandReach &reach : m_matches.bandReach())
         if (!bands.contains(reach.band))
             bands.append(reach.band);
     const QString chosen = m_band->currentData().toString();
@@ -147,7 +147,7 @@ void ReachMapWindow::updateBands()
     if (shown == bands)
         return;
     // Rebuilt only when the bands change, keeping the choice.
-    const bool followCurrent = !m_bandChosen && m_app.currentBand();
+    const bool followCurrent = !m_bandChosen && m_app.reception().currentBand();
     m_band->clear();
     for (const QString &band : bands)
         m_band->addItem(band == kEvery ? ReachTexts::allBands() : band, band);
@@ -178,7 +178,7 @@ void ReachMapWindow::showReach()
 {
     updateBands();
     applyTexts();
-    m_reach = m_app.reach(query());
+    m_reach = m_matches.reach(query());
 
     // Matches last, so their rings lie on top; the dots keep the order of the stations, which
     // the tooltips and clicks look up by index.

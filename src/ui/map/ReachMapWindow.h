@@ -17,6 +17,7 @@ class QLabel;
 namespace quorvel {
 
 class App;
+class MatchTable;
 
 // "Reach – who hears you": every station that reported the operator within the report age on
 // the chosen band and mode, as a dot at its locator coloured by the SNR it heard us with, the
@@ -27,7 +28,7 @@ class ReachMapWindow final : public QWidget {
     Q_OBJECT
 public:
     // Takes the view, which shows the grayline and the world as every map does.
-    ReachMapWindow(App &app, MapView *view);
+    ReachMapWindow(const App &app, const MatchTable &matches, MapView *view);
 
     MapView &view() const { return *m_view; }
     QComboBox *bandChooser() const { return m_band; }
@@ -51,7 +52,8 @@ private:
     void updateBands();
     void applyTexts();
 
-    App &m_app;
+    const App &m_app;
+    const MatchTable &m_matches;
     MapView *m_view;
     QComboBox *m_band;
     QComboBox *m_mode;

@@ -69,7 +69,7 @@ TEST_F(MapWindowsTest, TilesAreDrawnCachedAndNeverAwaited)
     environment.extraAuthorities = {certificates.caFile()};
     makeApp(environment);
 
-    windows->openAreaMap(station("DL2XYZ"));
+    windows->openAreaMap(entityOf("DL2XYZ"));
     ASSERT_TRUE(windows->areaMapWindow());
     MapView *view = &windows->areaMapWindow()->view();
     render(*view);
@@ -102,7 +102,7 @@ TEST_F(MapWindowsTest, TilesAreDrawnCachedAndNeverAwaited)
 
     // A second opening, by a fresh owner as after a restart: everything comes from the disk.
     makeWindows();
-    windows->openAreaMap(station("DL2XYZ"));
+    windows->openAreaMap(entityOf("DL2XYZ"));
     view = &windows->areaMapWindow()->view();
     ASSERT_TRUE(waitUntil(covered));
     runEventLoop(200ms);
@@ -122,7 +122,7 @@ TEST_F(MapWindowsTest, WithoutTheTileServerTheOutlineShowsAtOnce)
     environment.extraAuthorities = {certificates.caFile()};
     makeApp(environment);
 
-    windows->openAreaMap(station("DL2XYZ"));
+    windows->openAreaMap(entityOf("DL2XYZ"));
     ASSERT_TRUE(windows->areaMapWindow());
     EXPECT_TRUE(windows->areaMapWindow()->isVisible()) << "open before any answer";
     MapView &view = windows->areaMapWindow()->view();
@@ -151,7 +151,7 @@ TEST_F(MapWindowsTest, OnlyAnHttpsTileAddressIsUsedAndARefusedOneSaysSo)
     for (const bool english : {true, false}) {
         SCOPED_TRACE(english ? "English" : "German");
         UIStrings::setEnglish(english);
-        windows->openAreaMap(station("DL2XYZ"));
+        windows->openAreaMap(entityOf("DL2XYZ"));
         ASSERT_TRUE(windows->areaMapWindow());
         const QLabel *notice = windows->areaMapWindow()->notice();
         ASSERT_TRUE(notice) << "the refusal is said, not silent";
@@ -168,7 +168,7 @@ TEST_F(MapWindowsTest, OnlyAnHttpsTileAddressIsUsedAndARefusedOneSaysSo)
     // An https address and an empty one (tiles off by choice) say nothing.
     for (const QString &url : {QStringLiteral("https://127.0.0.1:1/{z}/{x}/{y}.png"), QString()}) {
         preferences.setText("mapTileURL", url);
-        windows->openAreaMap(station("DL2XYZ"));
+        windows->openAreaMap(entityOf("DL2XYZ"));
         EXPECT_FALSE(windows->areaMapWindow()->notice()) << url.toStdString();
     }
 }

@@ -66,7 +66,7 @@ protected:
     void makeWindows()
     {
         windows.reset();
-        windows = std::make_unique<MapWindows>(*app, preferences, dir.path() + "/tiles", clock);
+        windows = std::make_unique<MapWindows>(*app, app->table(), preferences, dir.path() + "/tiles", clock);
     }
 
     void startAs(const QString &call, const QString &ownLocator)
@@ -85,7 +85,7 @@ protected:
 
     void send(const QByteArray &datagram)
     {
-        QSignalSpy read(app.get(), &App::datagramRead);
+        QSignalSpy read(&app->reception(), &Reception::datagramRead);
         ASSERT_TRUE(wsjtx.sendTo(datagram, "127.0.0.1", port));
         ASSERT_TRUE(waitUntil([&] { return read.count() > 0; })) << "datagram not read";
     }
@@ -99,11 +99,20 @@ protected:
     // A reception report of us by the station, with its locator.
     void reportedBy(const QString &call, const QString &locator, int ageSeconds)
     {
-        app->readSpot(spotPayload(QJsonObject{{"sc", app->activeCall()}, {"rc", call}, {"b", "20m"}, {"md", "FT8"},
+        app->feed().readSpot(spotPayload(QJsonObject{{"sc", app->activeCall()}, {"rc", call}, {"b", "20m"}, {"md", "FT8"},
                                   {"t_tx", secondsSinceEpoch(clock.now()) - ageSeconds}, {"rp", -7}, {"rl", locator}}));
     }
 
     static Key station(const QString &call) { return Key{call, "20m", "FT8"}; }
+
+    // What a row of the station carries: its entity, or else its CTY.DAT area.
+    StationDX entityOf(const QString &call)
+    {
+        StationDX dx{app->dxcc().resolve(call), std::nullopt};
+        if (!dx.dx)
+            dx.area = app->dxcc().provisionalArea(call);
+        return dx;
+    }
 
     QTemporaryDir dir;
     // Noon in Europe, so the maps of European stations are in daylight.

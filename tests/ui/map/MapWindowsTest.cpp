@@ -25,7 +25,7 @@ TEST_F(MapWindowsTest, PathMapUsesTheStationLocatorOfTheMomentAndTitlesThePath)
 {
     makeApp();
     startAs("DL1ABC", "JN58");
-    app->changeReportAge(0); // one minute
+    app->table().setReportAge(std::chrono::minutes(1)); // one minute
     hear("CQ DL2XYZ JN58");
     hear("CQ YU1AA JN58");
     hear("CQ DL3OLD JN58");
@@ -204,12 +204,12 @@ TEST_F(MapWindowsTest, AreaMapShowsTheEntityCentreOrNothing)
     environment.dxccSources.bundledCty = ctyFile;
     makeApp(environment);
 
-    windows->openAreaMap(station("OE1XYZ"));
+    windows->openAreaMap(entityOf("OE1XYZ"));
     EXPECT_EQ(windows->areaMapWindow(), nullptr) << "the prefix has no area centre";
-    windows->openAreaMap(station("XX9XYZ"));
+    windows->openAreaMap(entityOf("XX9XYZ"));
     EXPECT_EQ(windows->areaMapWindow(), nullptr) << "no entity, no area";
 
-    windows->openAreaMap(station("DL2XYZ"));
+    windows->openAreaMap(entityOf("DL2XYZ"));
     ASSERT_TRUE(windows->areaMapWindow());
     MapWindow *germany = windows->areaMapWindow();
     EXPECT_EQ(germany->windowTitle(), QStringLiteral("Fed. Rep. of Germany"));
@@ -220,7 +220,7 @@ TEST_F(MapWindowsTest, AreaMapShowsTheEntityCentreOrNothing)
     const double metres = germany->view().height() / germany->view().scale() / WebMercator::unitsPerMeter(51);
     EXPECT_NEAR(metres, 1000000, 1000);
 
-    windows->openAreaMap(station("OJ0X"));
+    windows->openAreaMap(entityOf("OJ0X"));
     ASSERT_TRUE(windows->areaMapWindow());
     EXPECT_EQ(windows->areaMapWindow()->windowTitle(), QStringLiteral("Market Reef"));
     EXPECT_NEAR(windows->areaMapWindow()->view().markers()[0].position.latitude, 60.301008, 1e-9);
@@ -242,7 +242,7 @@ TEST_F(MapWindowsTest, OneWindowOfEachKindKeptWhenClosed)
     ASSERT_TRUE(windows->pathWindow());
     EXPECT_TRUE(windows->pathWindow()->windowTitle().contains(QStringLiteral("DL2XYZ")));
 
-    windows->openAreaMap(station("K1ABC"));
+    windows->openAreaMap(entityOf("K1ABC"));
     ASSERT_TRUE(windows->areaMapWindow());
     EXPECT_TRUE(windows->pathWindow()->isVisible());
     EXPECT_TRUE(windows->areaMapWindow()->isVisible()) << "a path map and an area map side by side";

@@ -1,0 +1,365 @@
+// The match table's settings and its refresh: the listed stations, their rows and alerts.
+
+#include "MatchTable.h"
+
+#include "AppTexts.h"
+#include "Stations.h"
+#include "common/Preferences.h"
+#include "dxcc/DXCCStore.h"
+#include "matching/TwoWayMargin.h"
+
+#include <QVarLengthArray>
+
+namespace quorvel {
+
+const QString MatchTable::kDXSoundKey = QStringLiteral("dxSound");
+
+namespace {
+
+const QString kReplyKey = QStringLiteral("enableReply");
+const QString kCallingFilterKey = QStringLiteral("callingFilter");
+const QString kNewCountryWithoutReportKey = QStringLiteral("alwaysShowNewCountry");
+const QString kNewBandWithoutReportKey = QStringLiteral("alwaysShowNewBand");
+const QString kPOTASOTAWithoutReportKey = QStringLiteral("alwaysShowPOTA");
+const QString kSortColumnKey = QStringLiteral("sortColumn");
+const QString kSortAscendingKey = QStringLiteral("sortAscending");
+const QString kNotifyNewCountryKey = QStringLiteral("notifyNewCountry");
+const QString kNotifyNewBandKey = QStringLiteral("notifyNewBand");
+const QString kViewKey = QStringLiteral("tableView");
+const QString kReportAgeKey = QStringLiteral("remoteMinutes");
+
+// A logged QSO greys the station's rows for this long while it is still decoded.
+constexpr Milliseconds kLoggedQSOLifetime = seconds(95);
+// The station's closing messages that follow a logged QSO still count as that QSO.
+constexpr Milliseconds kClosingGrace = seconds(45);
+
+// The report age in minutes: 5 when missing or not an integer, clamped to 1..10.
+int reportMinutes(const Preferences &preferences)
+{
+    const auto stored = preferences.value(kReportAgeKey);
+    if (!stored || stored->typeId() != QMetaType::LongLong)
+        return 5;
+    return int(std::clamp<qint64>(stored->toLongLong(), 1, 10));
+}
+
+// A stored boolean, or the default when the key is missing or holds another type.
+bool storedBoolean(const Preferences &preferences, const QString &key, bool missing)
+{
+    const auto stored = preferences.value(key);
+    return stored && stored->typeId() == QMetaType::Bool ? stored->toBool() : missing;
+}
+
+} // namespace
+
+MatchTable::MatchTable(Stations &stations, Reception &reception, const DXCCStore &dxcc, Preferences &preferences,
+                       const Clock &clock, QObject *parent)
+    : QObject(parent),
+      m_stations(stations),
+      m_reception(reception),
+      m_dxcc(dxcc),
+      m_preferences(preferences),
+      m_clock(clock),
+      m_dx(dxcc),
+      m_count(AppTexts::matchCount(0, 0))
+{
+    MatchStore &store = m_stations.store;
+    m_replyEnabled = preferences.boolean(kReplyKey);
+    store.setRemoteWindow(seconds(60 * reportMinutes(preferences)));
+    store.setCallingFilter(
+        callingFilterFromRawValue(preferences.integer(kCallingFilterKey)).value_or(CallingFilter::all));
+    store.setShowNewCountryWithoutRemote(preferences.boolean(kNewCountryWithoutReportKey));
+    store.setShowNewBandWithoutRemote(preferences.boolean(kNewBandWithoutReportKey));
+    store.setShowPOTASOTAWithoutRemote(preferences.boolean(kPOTASOTAWithoutReportKey));
+    store.setSort(matchSortFromRawValue(preferences.text(kSortColumnKey).value_or(QString())).value_or(MatchSort::recent));
+    store.setAscending(preferences.boolean(kSortAscendingKey));
+    m_notifyNewCountry = storedBoolean(preferences, kNotifyNewCountryKey, true);
+    m_notifyNewBand = storedBoolean(preferences, kNotifyNewBandKey, false);
+    m_view = tableViewFromRawValue(preferences.integer(kViewKey)).value_or(TableView::bothWays);
+}
+
+void MatchTable::setView(TableView view)
+{
+    m_view = view;
+    m_preferences.setInteger(kViewKey, rawValue(m_view));
+    refresh();
+}
+
+CallingFilter MatchTable::callingFilter() const
+{
+    return m_stations.store.callingFilter();
+}
+
+void MatchTable::setCallingFilter(CallingFilter filter)
+{
+    m_stations.store.setCallingFilter(filter);
+    m_preferences.setInteger(kCallingFilterKey, rawValue(filter));
+    refresh();
+}
+
+std::chrono::minutes MatchTable::reportAge() const
+{
+    return std::chrono::duration_cast<std::chrono::minutes>(m_stations.store.remoteWindow());
+}
+
+void MatchTable::setReportAge(std::chrono::minutes age)
+{
+    const int minutes = int(std::clamp<qint64>(age.count(), 1, 10));
+    m_stations.store.setRemoteWindow(seconds(60 * minutes));
+    m_preferences.setInteger(kReportAgeKey, minutes);
+    refresh();
+}
+
+TableSort MatchTable::sort() const
+{
+    const MatchStore &store = m_stations.store;
+    return {store.sort(), store.ascending() ? SortDirection::ascending : SortDirection::descending};
+}
+
+void MatchTable::setSort(TableSort sort)
+{
+    MatchStore &store = m_stations.store;
+    store.setSort(sort.column);
+    if (sort.column != MatchSort::recent)
+        store.setAscending(sort.ascending());
+    m_preferences.setText(kSortColumnKey, rawValue(store.sort()));
+    m_preferences.setBoolean(kSortAscendingKey, store.ascending());
+    refresh();
+}
+
+bool MatchTable::showNewCountryWithoutReport() const
+{
+    return m_stations.store.showNewCountryWithoutRemote();
+}
+
+bool MatchTable::showNewBandWithoutReport() const
+{
+    return m_stations.store.showNewBandWithoutRemote();
+}
+
+void MatchTable::setShowDXCCWithoutReport(bool newCountry, bool newBand)
+{
+    m_stations.store.setShowNewCountryWithoutRemote(newCountry);
+    m_stations.store.setShowNewBandWithoutRemote(newBand);
+    m_preferences.setBoolean(kNewCountryWithoutReportKey, newCountry);
+    m_preferences.setBoolean(kNewBandWithoutReportKey, newBand);
+    refresh();
+}
+
+bool MatchTable::showPOTASOTAWithoutReport() const
+{
+    return m_stations.store.showPOTASOTAWithoutRemote();
+}
+
+void MatchTable::setShowPOTASOTAWithoutReport(bool show)
+{
+    m_stations.store.setShowPOTASOTAWithoutRemote(show);
+    m_preferences.setBoolean(kPOTASOTAWithoutReportKey, show);
+    refresh();
+}
+
+void MatchTable::setReplyEnabled(bool on)
+{
+    m_replyEnabled = on;
+    m_preferences.setBoolean(kReplyKey, on);
+}
+
+void MatchTable::setNotify(bool newCountry, bool newBand)
+{
+    m_notifyNewCountry = newCountry;
+    m_notifyNewBand = newBand;
+    m_preferences.setBoolean(kNotifyNewCountryKey, newCountry);
+    m_preferences.setBoolean(kNotifyNewBandKey, newBand);
+}
+
+bool MatchTable::alertSoundOn() const
+{
+    return storedBoolean(m_preferences, kDXSoundKey, true);
+}
+
+void MatchTable::startRun()
+{
+    m_firstClickedKey.reset();
+    m_bandReachInputs.reset();
+}
+
+void MatchTable::requestRefresh()
+{
+    if (m_refreshPending)
+        return;
+    m_refreshPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_refreshPending)
+                refresh();
+        },
+        Qt::QueuedConnection);
+}
+
+void MatchTable::refresh()
+{
+    m_refreshPending = false;
+    const Timestamp now = m_clock.now();
+    if (onRefresh)
+        onRefresh(now);
+    m_stations.worked.expire(now);
+    // Refreshes come many times a second while reports pour in; the history ages by the second.
+    if (!m_historyPruned || now - *m_historyPruned >= seconds(1) || now < *m_historyPruned) {
+        m_stations.history.prune(now);
+        m_historyPruned = now;
+    }
+
+    std::optional<Key> remembered;
+    if (m_selectedRow >= 0 && m_selectedRow < m_keys.size())
+        remembered = m_keys.at(m_selectedRow);
+
+    MatchStore &store = m_stations.store;
+    const QList<Key> previous = m_keys;
+    m_keys = store.rows(now, [this](const Key &key) { return m_dx.band(key).needed; }, m_view);
+    // A station we cannot hear is no contact to be had: no alert for it.
+    const bool alerts = m_view != TableView::onlyTheyHear;
+
+    bool newAlert = false;
+    QVarLengthArray<std::pair<StationDXCache::BandDX, std::shared_ptr<const StationDX>>, 64> dx;
+    dx.reserve(m_keys.size());
+    for (const Key &key : std::as_const(m_keys)) {
+        StationDXCache::BandDX &band = m_dx.band(key);
+        dx.append({band, m_dx.station(key.call)});
+        if (alerts && band.needed != Needed::none && !band.alerted) {
+            const qsizetype known = m_dxAlerts.size();
+            m_dxAlerts.insert(DXAlert{key.call, key.band, dx.back().second->entityID(), band.needed});
+            newAlert = newAlert || m_dxAlerts.size() > known;
+            band.alerted = true;
+        }
+    }
+    if (newAlert && alertSoundOn())
+        emit alertSound();
+
+    const QHash<Key, Report> &local = store.local();
+    m_stations.routes.removeIf([&local](const auto &entry) { return !local.contains(entry.key()); });
+    m_stations.logged.removeIf([&local, now](const auto &entry) {
+        return !local.contains(entry.key()) || now - entry.value() > kLoggedQSOLifetime;
+    });
+
+    qint64 receiveOnly = 0;
+    m_rows.clear();
+    m_rows.reserve(m_keys.size());
+    for (qsizetype i = 0; i < m_keys.size(); ++i) {
+        m_rows.append(makeRow(m_keys[i], now, dx[i].first, std::move(dx[i].second)));
+        if (!m_rows.back().remote)
+            ++receiveOnly;
+    }
+    for (const NewOneNotice &notice : m_notices.due(m_rows, now, m_notifyNewCountry, m_notifyNewBand))
+        emit newOne(notice);
+    countRows(receiveOnly);
+    // The counts follow the tick: a burst of reports between two ticks changes them only when it
+    // adds stations, which the size of the map tells.
+    const BandReachInputs inputs{now, store.remote().size(), store.remoteWindow()};
+    if (!m_bandReachInputs || inputs.changesCountsOf(*m_bandReachInputs)) {
+        m_bandReach = quorvel::bandReach(store.remote(), now, store.remoteWindow(), MatchStore::kFutureTolerance);
+        m_bandReachInputs = inputs;
+    }
+
+    if (m_keys == previous) {
+        if (!m_keys.isEmpty())
+            emit rowsUpdated();
+    } else {
+        emit rowsReloaded();
+    }
+
+    const int selected = remembered ? int(m_keys.indexOf(*remembered)) : -1;
+    m_selectedRow = selected;
+    emit selectionChanged(selected);
+    emit refreshed();
+}
+
+void MatchTable::countRows(qint64 receiveOnly)
+{
+    switch (m_view) {
+    case TableView::bothWays:
+        m_count = AppTexts::matchCount(m_keys.size() - receiveOnly, receiveOnly);
+        break;
+    case TableView::onlyTheyHear:
+        m_count = AppTexts::onlyTheyHearCount(m_keys.size());
+        break;
+    case TableView::onlyYouHear:
+        m_count = AppTexts::onlyYouHearCount(m_keys.size());
+        break;
+    }
+}
+
+void MatchTable::selectRow(int row)
+{
+    m_selectedRow = row >= 0 && row < m_keys.size() ? row : -1;
+}
+
+MatchRow MatchTable::makeRow(const Key &key, Timestamp now, const StationDXCache::BandDX &band,
+                             std::shared_ptr<const StationDX> dx) const
+{
+    const MatchStore &store = m_stations.store;
+    MatchRow row;
+    row.key = key;
+    row.at = now;
+    const Report *local = nullptr;
+    if (const auto found = store.local().constFind(key); found != store.local().cend()) {
+        local = &*found;
+        row.local = *found;
+    } else {
+        row.heard = false;
+    }
+    const Report *remote = store.matchingRemote(key, now);
+    if (remote) {
+        row.remote = *remote;
+        if (local)
+            row.margin = TwoWayMargin::margin(key.mode, local->snr, remote->snr);
+    }
+
+    row.needed = band.needed;
+    row.dx = std::move(dx);
+    row.locator = stationLocator(local, remote);
+    if (m_ownLocator && row.locator)
+        row.distanceKm = m_ownLocator->path(*row.locator).km;
+    row.newLocator = row.needed == Needed::none && row.locator && !m_dxcc.confirmedLocators().contains(row.locator->square());
+
+    // Most rows have no activator mark and no logged QSO: skip the look-ups then.
+    const QHash<Key, Timestamp> &potaHeard = store.potaHeard();
+    const QHash<Key, Timestamp> &sotaHeard = store.sotaHeard();
+    const auto pota = potaHeard.isEmpty() ? potaHeard.cend() : potaHeard.constFind(key);
+    const auto sota = sotaHeard.isEmpty() ? sotaHeard.cend() : sotaHeard.constFind(key);
+    const bool hasPOTA = pota != potaHeard.cend();
+    if (sota != sotaHeard.cend() && (!hasPOTA || *sota >= *pota))
+        row.activity = Activity::sota;
+    else if (hasPOTA)
+        row.activity = Activity::pota;
+
+    const bool worked = band.worked || m_stations.worked.contains(key.call, key.band);
+    bool finishedQSO = false;
+    const LoggedQSOs &logged = m_stations.logged;
+    if (local && !logged.isEmpty()) {
+        if (const auto found = logged.constFind(key); found != logged.cend()) {
+            finishedQSO = *found >= local->time
+                       || (local->addressedToMe && !local->ending.isEmpty() && local->time - *found <= kClosingGrace);
+        }
+    }
+    row.style = choose(worked, local && local->isCQ, local && local->isPOTA, local && local->addressedToMe, finishedQSO);
+    return row;
+}
+
+void MatchTable::dxccChanged()
+{
+    m_dx.clear();
+    // Stations already listed were seen with the old data: they never sound for the change, nor
+    // are they announced on the desktop.
+    m_notices.markNotified(m_rows, m_clock.now());
+    for (const Key &key : std::as_const(m_keys)) {
+        StationDXCache::BandDX &band = m_dx.band(key);
+        if (band.needed != Needed::none) {
+            m_dxAlerts.insert(DXAlert{key.call, key.band, m_dx.station(key.call)->entityID(), band.needed});
+            band.alerted = true;
+        }
+    }
+    emit rowsReloaded();
+    refresh();
+}
+
+} // namespace quorvel

@@ -1,0 +1,178 @@
+#pragma once
+
+#include "BandReporters.h"
+#include "DecodeRoute.h"
+#include "MatchRow.h"
+#include "NewOneNotices.h"
+#include "ReachMap.h"
+#include "StationDX.h"
+#include "StationDXCache.h"
+#include "StationDetail.h"
+#include "common/Clock.h"
+#include "common/UIStrings.h"
+#include "matching/BandReach.h"
+#include "matching/CallingFilter.h"
+#include "matching/LoggedQSOs.h"
+#include "matching/MatchSort.h"
+#include "matching/TableView.h"
+
+#include <QList>
+#include <QObject>
+#include <QSet>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+
+namespace quorvel {
+
+class DXCCStore;
+class DailyWorkedLog;
+class MatchStore;
+class StationHistory;
+class Preferences;
+class Reception;
+struct Stations;
+
+// What a double-click in the table landed on: the station itself, or a control of its row
+// (the flag, the distance, the worked button) that acts on single clicks.
+enum class DoubleClickTarget { station, singleClickControl };
+
+// The match table: which stations are listed and in what order (view, calling filter, report
+// age, sort), their rows as of the latest refresh with their DXCC facts and alerts, the
+// selection, and acting on a station (calling it through WSJT-X, copying its call, marking it
+// worked). Every setting is saved by the operation that changes it. The main window, the
+// settings window, the maps and quorvel-tool read it; App refreshes it every second. Main thread
+// only.
+class MatchTable final : public QObject {
+    Q_OBJECT
+public:
+    static const QString kDXSoundKey; // the DXCC alert sound: on unless stored as false
+
+    MatchTable(Stations &stations, Reception &reception, const DXCCStore &dxcc, Preferences &preferences,
+               const Clock &clock, QObject *parent = nullptr);
+
+    // Which stations the table lists: both ways, or one side only.
+    TableView view() const { return m_view; }
+    void setView(TableView view);
+    CallingFilter callingFilter() const;
+    void setCallingFilter(CallingFilter filter);
+    // How old a reception report may be to make a match.
+    std::chrono::minutes reportAge() const;
+    void setReportAge(std::chrono::minutes age); // clamped to 1..10 minutes
+    TableSort sort() const;
+    void setSort(TableSort sort);
+    // Stations without a report that are listed anyway: a new country, a new band, an activator.
+    bool showNewCountryWithoutReport() const;
+    bool showNewBandWithoutReport() const;
+    void setShowDXCCWithoutReport(bool newCountry, bool newBand);
+    bool showPOTASOTAWithoutReport() const;
+    void setShowPOTASOTAWithoutReport(bool show);
+    // Calling through WSJT-X; off, a double-click copies the call.
+    bool replyEnabled() const { return m_replyEnabled; }
+    void setReplyEnabled(bool on);
+    // Desktop notifications for a two-way match that is a new country, and for a new band.
+    bool notifyNewCountry() const { return m_notifyNewCountry; }
+    bool notifyNewBand() const { return m_notifyNewBand; }
+    void setNotify(bool newCountry, bool newBand);
+    // The sound of a new DXCC alert.
+    bool alertSoundOn() const;
+
+    // The listed stations and their rows, as of the latest refresh: a snapshot for any reader.
+    const QList<Key> &keys() const { return m_keys; }
+    const QList<MatchRow> &rows() const { return m_rows; }
+    const Bilingual &countLine() const { return m_count; }
+    // Per band, the stations that reported us within the report age, as of the latest refresh.
+    const QList<BandReach> &bandReach() const { return m_bandReach; }
+    int selectedRow() const { return m_selectedRow; }
+    void selectRow(int row); // the view's selection (−1 for none)
+
+    void refresh();
+    // A refresh at the end of the current event-loop turn: a burst of datagrams or reports
+    // that arrive together (the decodes of one period) costs one refresh, not one each.
+    void requestRefresh();
+    bool refreshPending() const { return m_refreshPending; }
+    // The DXCC data changed: forget the cached facts; listed stations do not sound for it.
+    void dxccChanged();
+    void setOwnLocator(const std::optional<Maidenhead> &locator) { m_ownLocator = locator; }
+    // Forgets the click and the band counts of the previous run.
+    void startRun();
+
+    // Acting on a station.
+    void firstClick(int row);
+    void doubleClick(DoubleClickTarget target);
+    void callRowStation(const Key &key); // the row's call button: only while calling is on
+    void callStation(const Key &key);
+    void copy(const Key &key);
+    void markWorked(const Key &key);
+
+    // The detail pane's facts of a listed station (a row of the latest refresh).
+    StationDetail stationDetail(const MatchRow &row) const;
+    // The stations that reported us on a band within the report age, now, the farthest first.
+    QList<BandReporter> bandReporters(const QString &band) const;
+    // For the maps: the station's locator at this moment (its decode's, or a finer one of a
+    // reception report within the report age).
+    std::optional<Maidenhead> stationLocatorOf(const Key &key) const;
+    // Who reported us at this moment on the query's band and mode, for the reach map.
+    Reach reach(const ReachQuery &query) const;
+
+    // Read-only views of the run's stations, for quorvel-tool and the checks.
+    const MatchStore &store() const;
+    const QHash<Key, DecodeRoute> &routes() const;
+    const StationHistory &history() const;
+    const LoggedQSOs &loggedQSOs() const;
+    const DailyWorkedLog &dailyWorked() const;
+
+    // Called at the start of every refresh with its moment, before the rows are made.
+    std::function<void(Timestamp now)> onRefresh;
+
+signals:
+    void rowsReloaded();            // the list of rows changed: reload the whole table
+    void rowsUpdated();             // the same rows: reload the time-dependent cells and colours
+    void selectionChanged(int row); // −1: nothing selected
+    void alertSound();              // a new DXCC alert
+    void clipboardText(const QString &text);
+    void refreshed();               // the rows and the count line are up to date
+    void newOne(const quorvel::NewOneNotice &notice); // a desktop notification is due
+
+private:
+    MatchRow makeRow(const Key &key, Timestamp now, const StationDXCache::BandDX &band,
+                     std::shared_ptr<const StationDX> dx) const;
+    void countRows(qint64 receiveOnly);
+
+    Stations &m_stations;
+    Reception &m_reception;
+    const DXCCStore &m_dxcc;
+    Preferences &m_preferences;
+    const Clock &m_clock;
+    StationDXCache m_dx;
+    std::optional<Maidenhead> m_ownLocator;
+
+    TableView m_view = TableView::bothWays;
+    bool m_replyEnabled = false;
+    bool m_notifyNewCountry = true;
+    bool m_notifyNewBand = false;
+
+    QList<Key> m_keys;
+    QList<MatchRow> m_rows;
+    Bilingual m_count;
+    QList<BandReach> m_bandReach;
+    struct BandReachInputs {
+        Timestamp at;
+        qsizetype reports = 0;
+        Milliseconds window;
+        bool changesCountsOf(const BandReachInputs &last) const
+        {
+            return at - last.at >= seconds(1) || at < last.at || reports != last.reports || window != last.window;
+        }
+    };
+    std::optional<BandReachInputs> m_bandReachInputs;
+    std::optional<Timestamp> m_historyPruned;
+    int m_selectedRow = -1;
+    std::optional<Key> m_firstClickedKey;
+    bool m_refreshPending = false;
+    QSet<DXAlert> m_dxAlerts; // only grows while the program runs
+    NewOneNotices m_notices;
+};
+
+} // namespace quorvel
