@@ -33,9 +33,12 @@ App::App(Preferences &preferences, AppEnvironment environment, const Clock &cloc
       m_transport(loadTrust(m_environment.extraAuthorities, m_environmentProblem)),
       m_udpLog(&preferences),
       m_mqtt(m_transport, m_environment.feedHost, m_environment.feedPort, m_environment.feedIntervals, clock),
-      m_dxcc(preferences, m_transport, m_environment.dataDirectory, m_environment.ctyHost, clock,
-             m_environment.dxccSources),
+      m_dxcc(preferences, m_environment.dataDirectory, clock, m_environment.dxccSources),
+      m_ctyUpdate(m_dxcc, preferences, m_transport, m_environment.ctyHost, clock,
+                  m_environment.dxccSources.ctyDownload),
       m_wavelog(m_dxcc, preferences, m_transport, m_wavelogKeys, clock),
+      m_dxccFacade(m_dxcc, m_ctyUpdate, preferences),
+      m_wavelogFacade(m_wavelog),
       m_dailyWorked(preferences, clock.now()),
       m_controls(SettingsControls::fromPreferences(preferences)),
       m_local(AppTexts::waitingForReceptionData()),
@@ -115,7 +118,7 @@ void App::launch()
         emit self->statusChanged();
     };
     m_tick.start();
-    m_dxcc.update(false);
+    m_ctyUpdate.update(false);
     m_wavelog.start();
     refresh();
 }

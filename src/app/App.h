@@ -10,8 +10,11 @@
 #include "StationDetail.h"
 #include "common/Clock.h"
 #include "common/UIStrings.h"
+#include "dxcc/CTYUpdate.h"
+#include "dxcc/DXCC.h"
 #include "dxcc/DXCCStore.h"
 #include "dxcc/KeychainKeyStore.h"
+#include "dxcc/Wavelog.h"
 #include "dxcc/WavelogSync.h"
 #include "feed/MQTT.h"
 #include "feed/SpotCounters.h"
@@ -153,12 +156,11 @@ public:
     void readSpot(QByteArrayView payload);
     void feedStateChanged(const QString &germanState, bool live);
 
-    // Components the views read (and the DXCC window changes through).
+    // Components the views read.
     const MatchStore &store() const { return m_store; }
-    DXCCStore &dxcc() { return m_dxcc; }
-    // The Wavelog synchronization into the DXCC store; the DXCC window saves the connection and
-    // starts runs through it.
-    WavelogSync &wavelog() { return m_wavelog; }
+    // The DXCC data and the Wavelog synchronization, as the windows use them.
+    DXCC &dxcc() { return m_dxccFacade; }
+    Wavelog &wavelog() { return m_wavelogFacade; }
     const DailyWorkedLog &dailyWorked() const { return m_dailyWorked; }
     UDPDailyLog &udpLog() { return m_udpLog; }
     const UDPInput &udp() const { return m_udp; }
@@ -228,8 +230,11 @@ private:
     MQTT m_mqtt;
     MatchStore m_store;
     DXCCStore m_dxcc;
+    CTYUpdate m_ctyUpdate;
     KeychainKeyStore m_wavelogKeys;
     WavelogSync m_wavelog;
+    DXCC m_dxccFacade;
+    Wavelog m_wavelogFacade;
     DailyWorkedLog m_dailyWorked;
     ReceivedQSOProgress m_receivedQSOProgress;
     QTimer m_tick;

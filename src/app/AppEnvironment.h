@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dxcc/CTYUpdate.h"
 #include "dxcc/DXCCStore.h"
 #include "feed/MQTT.h"
 
@@ -17,7 +18,7 @@ struct AppEnvironment final {
     QString dataDirectory;                      // downloaded cty.dat and custom flags
     QString feedHost = MQTT::defaultHost();     // preference "feedHost"
     quint16 feedPort = MQTT::kPort;             // preference "feedPort", for a private broker
-    QString ctyHost = DXCCStore::kDefaultCtyHost; // preference "ctyHost"
+    QString ctyHost = CTYUpdate::kDefaultHost;  // preference "ctyHost"
     QStringList extraAuthorities = {};          // PEM files; preference "trustedAuthorityFiles"
     MQTTIntervals feedIntervals = {};
     DXCCSources dxccSources = {};

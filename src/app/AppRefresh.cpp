@@ -259,8 +259,7 @@ StationDetail App::stationDetail(const MatchRow &row) const
 
 bool App::dxSoundOn() const
 {
-    const auto sound = m_preferences.value(QStringLiteral("dxSound"));
-    return !(sound && sound->typeId() == QMetaType::Bool && !sound->toBool());
+    return m_dxccFacade.alertSound();
 }
 
 void App::dxccChanged()

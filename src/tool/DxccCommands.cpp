@@ -6,7 +6,6 @@
 #include "dxcc/ADIFReader.h"
 #include "dxcc/DXCCStore.h"
 #include "radio/TextRules.h"
-#include "web/WebTransport.h"
 
 #include <QCommandLineParser>
 #include <QElapsedTimer>
@@ -29,8 +28,7 @@ class ScratchStore final {
 public:
     explicit ScratchStore(const std::optional<QString> &ctyFile)
         : m_preferences(m_dir.path() + u"/preferences.json"_s),
-          m_store(m_preferences, m_transport, m_dir.path() + u"/data"_s, DXCCStore::kDefaultCtyHost,
-                  SystemClock::instance(), sources(ctyFile))
+          m_store(m_preferences, m_dir.path() + u"/data"_s, SystemClock::instance(), sources(ctyFile))
     {
     }
 
@@ -47,7 +45,6 @@ private:
 
     QTemporaryDir m_dir;
     Preferences m_preferences;
-    WebTransport m_transport;
     DXCCStore m_store;
 };
 

@@ -137,7 +137,7 @@ void MapWindows::openPathMap(const Key &station)
 
 void MapWindows::openAreaMap(const Key &station)
 {
-    DXCCStore &dxcc = m_app.dxcc();
+    const DXCC &dxcc = m_app.dxcc();
     QString prefix, name;
     if (const std::optional<DXResult> result = dxcc.resolve(station.call)) {
         prefix = result->entity.prefix;
