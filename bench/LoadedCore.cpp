@@ -2,6 +2,7 @@
 
 #include "AppHarness.h"
 #include "support/DatagramBuilder.h"
+#include "support/LoopbackSocket.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -9,13 +10,18 @@
 
 namespace quorvel::bench {
 
-LoadedCore::LoadedCore()
+LoadedCore::LoadedCore(const std::function<void(AppEnvironment &)> &peers)
     : m_clock(timestampFromMillis(QDateTime::currentMSecsSinceEpoch())),
       m_preferences(m_dir.path() + "/preferences.json")
 {
     m_preferences.setText("fallback", "20m");
-    m_app = std::make_unique<App>(m_preferences, test::offlineEnvironment(m_dir.path() + "/data"), m_clock);
-    m_app->setControls({.call = "DL1ABC", .port = "52238"});
+    AppEnvironment environment = test::offlineEnvironment(m_dir.path() + "/data");
+    if (peers)
+        peers(environment);
+    m_app = std::make_unique<App>(m_preferences, environment, m_clock);
+    // A free port: benchmarks of other worktrees may run at the same time.
+    m_udpPort = test::LoopbackSocket::freePort();
+    m_app->setControls({.call = "DL1ABC", .port = QString::number(m_udpPort)});
     m_app->start();
     // Let the feed's failed connection attempt pass: it empties the remote reports once.
     for (int i = 0; i < 50; ++i)

@@ -7,6 +7,8 @@
 #include <QList>
 #include <QTemporaryDir>
 
+#include <functional>
+
 #include <memory>
 
 namespace quorvel::bench {
@@ -18,12 +20,14 @@ constexpr int kRemoteReports = 3000;
 // kRemoteReports reception reports of the operator, a tenth of them from those stations.
 class LoadedCore {
 public:
-    LoadedCore();
+    // peers: changes to the offline environment, for a benchmark that serves a peer itself.
+    explicit LoadedCore(const std::function<void(AppEnvironment &)> &peers = {});
 
     App &app() { return *m_app; }
     Preferences &preferences() { return m_preferences; }
     const QList<QByteArray> &decodes() const { return m_decodes; }
     const UDPPeer &peer() const { return m_peer; }
+    quint16 udpPort() const { return m_udpPort; } // where the core listens for WSJT-X
     Timestamp now() const { return m_clock.now(); }
 
 private:
@@ -35,6 +39,7 @@ private:
     std::unique_ptr<App> m_app;
     QList<QByteArray> m_decodes;
     UDPPeer m_peer = UDPPeer::fromHostOrder(0x7F000001, 50000);
+    quint16 m_udpPort = 0;
 };
 
 // The one loaded core of a benchmark program.

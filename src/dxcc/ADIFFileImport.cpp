@@ -1,6 +1,7 @@
 #include "ADIFFileImport.h"
 
 #include "DXCCLogging.h"
+#include "common/ThreadPriority.h"
 
 #include <QFile>
 
@@ -42,6 +43,7 @@ bool ADIFFileImport::start(const QString &path, QSet<qint64> entityIDs, Done don
         return false;
     auto result = std::make_shared<std::optional<ADIFImport>>();
     QThread *thread = QThread::create([path, entityIDs = std::move(entityIDs), result] {
+        lowerCurrentThreadPriority();
         *result = read(path, entityIDs);
     });
     thread->setParent(this);

@@ -4,6 +4,7 @@
 #include "DXCCStore.h"
 #include "DXCCTexts.h"
 #include "common/AtomicFile.h"
+#include "common/BackgroundJob.h"
 #include "common/Clock.h"
 #include "common/Preferences.h"
 
@@ -71,11 +72,16 @@ void CTYUpdate::update(bool force, std::function<void(const QString &)> completi
     m_transport.get(*url, m_limits, kMaxCtyBytes, [self, completion](const HttpResponse &response) {
         if (!self)
             return;
-        self->finishUpdate(self->acceptDownload(response), completion);
+        // Parsing and storing a country file of megabytes would stop the windows for a moment.
+        runInBackground(
+            *self, [response, path = self->m_store.downloadedCtyPath()] { return acceptDownload(response, path); },
+            [update = self.data(), completion](std::optional<CTYDatabase> database) {
+                update->finishUpdate(std::move(database), completion);
+            });
     });
 }
 
-std::optional<CTYDatabase> CTYUpdate::acceptDownload(const HttpResponse &response) const
+std::optional<CTYDatabase> CTYUpdate::acceptDownload(const HttpResponse &response, const QString &path)
 {
     const auto reject = [](const QString &why) {
         qCWarning(lcDxcc) << "CTY.DAT download rejected:" << why;
@@ -97,7 +103,6 @@ std::optional<CTYDatabase> CTYUpdate::acceptDownload(const HttpResponse &respons
         return reject(database.error().description);
 
     // Only a file that parsed replaces the stored one, and atomically.
-    const QString path = m_store.downloadedCtyPath();
     if (const QString error = writeFileAtomically(path, body); !error.isEmpty())
         return reject(u"cannot write %1: %2"_s.arg(path, error));
     return std::move(*database);

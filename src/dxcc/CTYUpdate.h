@@ -38,8 +38,9 @@ public:
     bool busy() const { return m_busy; }
 
 private:
-    // The answer parsed, then written over the stored file; nothing when either failed.
-    std::optional<CTYDatabase> acceptDownload(const HttpResponse &response) const;
+    // The answer checked, parsed, then written over the stored file at path; nothing when
+    // either failed. Runs on any thread.
+    static std::optional<CTYDatabase> acceptDownload(const HttpResponse &response, const QString &path);
     // Installs the parsed database into the store, or reports the failure.
     void finishUpdate(std::optional<CTYDatabase> database, const std::function<void(const QString &)> &completion);
 

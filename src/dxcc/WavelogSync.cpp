@@ -3,8 +3,9 @@
 #include "DXCCLogging.h"
 #include "DXCCStore.h"
 #include "WavelogKeyStore.h"
-#include "WavelogResponse.h"
+#include "WavelogPage.h"
 #include "WavelogTexts.h"
+#include "common/BackgroundJob.h"
 #include "common/Clock.h"
 #include "common/Preferences.h"
 #include "radio/TextRules.h"
@@ -186,18 +187,36 @@ void WavelogSync::fetch(qint64 cursor)
 
 void WavelogSync::receivePage(qint64 cursor, HttpResponse answer)
 {
-    std::optional<WavelogResponse> page;
     if (!answer.error.isEmpty()) {
         qCWarning(lcDxcc) << "Wavelog: no answer:" << answer.error;
     } else if (answer.status != 200 || !answer.body) {
         qCWarning(lcDxcc) << "Wavelog: answered with HTTP status" << answer.status.value_or(0);
     } else {
+        // Reading a page of tens of megabytes would stop the windows: it runs on a thread of
+        // its own, and the page is imported here when it is ready, unless the run ended meanwhile.
+        const quint64 generation = m_generation;
         const qsizetype size = answer.body->size();
-        if (auto read = WavelogResponse::read(std::move(*answer.body)))
-            page = std::move(*read);
-        else
-            qCWarning(lcDxcc) << "Wavelog: unusable answer of" << size << "bytes";
+        runInBackground(
+            *this,
+            [body = std::move(*answer.body), ids = m_store.entityIDs()]() mutable {
+                return WavelogPage::read(std::move(body), ids);
+            },
+            [this, generation, cursor, size](Expected<WavelogPage, WavelogError> page) {
+                if (m_generation != generation)
+                    return;
+                if (!page)
+                    qCWarning(lcDxcc) << "Wavelog: unusable answer of" << size << "bytes";
+                receivePage(cursor, page ? std::optional<WavelogPage>(std::move(*page)) : std::nullopt);
+            });
+        if (onPageArrived)
+            onPageArrived();
+        return;
     }
+    receivePage(cursor, std::optional<WavelogPage>());
+}
+
+void WavelogSync::receivePage(qint64 cursor, std::optional<WavelogPage> page)
+{
     if (page && page->count > 0 && page->lastID <= cursor) {
         qCWarning(lcDxcc) << "Wavelog: a page of" << page->count << "QSOs ends at id" << page->lastID
                           << "which is not after the cursor" << cursor;
@@ -209,18 +228,18 @@ void WavelogSync::receivePage(qint64 cursor, HttpResponse answer)
         return;
     }
 
-    const qsizetype workedBefore = m_store.worked().size();
-    const auto imported = m_store.importADIF(QStringView(page->adif));
-    if (!imported) {
+    if (!page->import) {
         qCWarning(lcDxcc) << "Wavelog: the page after id" << cursor << "holds malformed ADIF";
         publish(WavelogTexts::invalidADIF());
         finish(WavelogRun::Outcome::invalidADIF);
         return;
     }
+    const qsizetype workedBefore = m_store.worked().size();
+    const auto imported = m_store.mergeADIF(std::move(*page->import));
     WavelogRun &result = m_run->result;
     result.total += page->count;
     result.newWorked += m_store.worked().size() - workedBefore;
-    result.newConfirmations += imported->newChecks;
+    result.newConfirmations += imported.newChecks;
     const qint64 next = std::max(cursor, page->lastID);
     m_preferences.setInteger(cursorKey(m_run->configuration), next);
     result.cursor = next;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "WavelogConfiguration.h"
+#include "WavelogPage.h"
 #include "WavelogSaveResult.h"
 #include "common/UIStrings.h"
 #include "web/WebTransport.h"
@@ -70,6 +71,8 @@ public:
     std::function<void(const QString &)> onStatus;
     // The end of every sync() that was not ignored: finished, failed, or not configured.
     std::function<void(const WavelogRun &)> onFinished;
+    // A page's answer arrived; it is read on a thread of its own and imported when it is ready.
+    std::function<void()> onPageArrived;
 
     const QString &status() const { return m_status; }
     bool busy() const { return m_busy; }
@@ -119,6 +122,8 @@ private:
     void begin(const WavelogConfiguration &configuration, const std::optional<QString> &key, bool full);
     void fetch(qint64 cursor);
     void receivePage(qint64 cursor, HttpResponse answer);
+    // nothing: no usable answer.
+    void receivePage(qint64 cursor, std::optional<WavelogPage> page);
     void finish(WavelogRun::Outcome outcome);
     void storeConnection(const WavelogConfiguration &configuration,
                          const std::function<void(const WavelogSaveResult &)> &done);

@@ -7,6 +7,7 @@
 #include "support/TestHttpsServer.h"
 
 #include <QDir>
+#include <QTimer>
 
 #include "support/Printers.h"
 
@@ -217,4 +218,34 @@ TEST_F(DXCCUpdateTest, AStoreThatIsGoneIgnoresItsDownload)
     runEventLoop(300ms);
     EXPECT_FALSE(completed);
     EXPECT_EQ(readFile(downloadedFile()), m_previous);
+}
+
+TEST_F(DXCCUpdateTest, CallsWhileTheNewFileIsReadAreIgnoredAndItIsInstalledOnce)
+{
+    // The file is read on a thread of its own after the download; the store stays busy until
+    // the new data is installed, so a call at any moment of that is ignored.
+    m_server.setResponse(kPath, {.body = (storeCty(u"VER20990101"_s) + ctyFiller(20'000, 20'000)).toUtf8()});
+    int completions = 0;
+    int ignoredCompletions = 0;
+    int calls = 0;
+    QTimer caller;
+    QObject::connect(&caller, &QTimer::timeout, [&] {
+        ++calls;
+        ctyUpdate().update(true, [&](const QString &) { ++ignoredCompletions; });
+    });
+    ctyUpdate().update(true, [&](const QString &status) {
+        ++completions;
+        EXPECT_TRUE(status.startsWith(u"VER20990101 · "_s)) << status.toStdString();
+        EXPECT_FALSE(ctyUpdate().busy());
+        caller.stop();
+    });
+    caller.start(0);
+    ASSERT_TRUE(waitUntil([&] { return completions > 0; }, 20s));
+    runEventLoop(200ms);
+    EXPECT_GT(calls, 0);
+    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(ignoredCompletions, 0);
+    EXPECT_EQ(m_changes, 1);
+    EXPECT_EQ(m_server.requests(kPath), 1);
+    EXPECT_EQ(version(), u"VER20990101"_s);
 }

@@ -394,3 +394,47 @@ TEST_F(WavelogSyncTest, AGoneSynchronizationIgnoresItsAnswer)
     EXPECT_TRUE(m_runs.isEmpty());
     EXPECT_TRUE(store().worked().isEmpty());
 }
+
+TEST_F(WavelogSyncTest, EveryPageIsReadApartAndImportedOnceWhileFurtherSyncsAreIgnored)
+{
+    connect();
+    int arrived = 0;
+    sync().onPageArrived = [&] {
+        ++arrived;
+        sync().sync(true); // the page is being read: the run is still in progress
+        EXPECT_TRUE(sync().busy());
+    };
+    const auto result = run();
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->outcome, Outcome::completed);
+    EXPECT_EQ(arrived, 3);
+    EXPECT_EQ(m_runs.size(), 1);
+    EXPECT_EQ(requestedCursors(), (QList<qint64>{0, 107, 120}));
+    EXPECT_EQ(m_changes, 3) << "one merge for each page, the empty one too";
+    EXPECT_EQ(result->newWorked, 5);
+    EXPECT_EQ(result->newConfirmations, 4);
+    EXPECT_EQ(store().worked().size(), 5);
+}
+
+TEST_F(WavelogSyncTest, ANewRunWhileAPageIsReadDropsThatPage)
+{
+    connect();
+    bool restarted = false;
+    sync().onPageArrived = [&] {
+        if (restarted)
+            return;
+        restarted = true;
+        sync().stop(); // ends the run with the failure text; the page read goes nowhere
+        sync().sync(true);
+    };
+    sync().sync(true);
+    ASSERT_TRUE(waitUntil([&] { return m_runs.size() == 2; }, 20s)) << "the new run ends";
+    EXPECT_EQ(m_runs[0].outcome, Outcome::failed);
+    EXPECT_EQ(m_runs[0].total, 0) << "the first page was read but never imported";
+    EXPECT_EQ(m_runs[1].outcome, Outcome::completed);
+    EXPECT_EQ(m_runs[1].total, 5);
+    EXPECT_EQ(m_runs[1].newWorked, 5) << "the dropped page did not reach the store before";
+    EXPECT_EQ(m_runs[1].newConfirmations, 4);
+    EXPECT_TRUE(m_statuses.contains(kFailed));
+    EXPECT_EQ(requestedCursors(), (QList<qint64>{0, 0, 107, 120}));
+}
