@@ -7,7 +7,6 @@
 #include "dxcc/WavelogResponse.h"
 #include "GeneratedLog.h"
 #include "support/FakeClock.h"
-#include "web/WebTransport.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -50,15 +49,13 @@ class BenchStore {
 public:
     BenchStore() : m_preferences(m_dir.path() + u"/preferences.json"_s)
     {
-        m_store = std::make_unique<DXCCStore>(m_preferences, m_transport, m_dir.path() + u"/data"_s,
-                                              DXCCStore::kDefaultCtyHost, m_clock);
+        m_store = std::make_unique<DXCCStore>(m_preferences, m_dir.path() + u"/data"_s, m_clock);
     }
     DXCCStore &store() { return *m_store; }
 
 private:
     QTemporaryDir m_dir;
     Preferences m_preferences;
-    WebTransport m_transport;
     test::FakeClock m_clock;
     std::unique_ptr<DXCCStore> m_store;
 };

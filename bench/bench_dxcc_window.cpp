@@ -5,8 +5,10 @@
 
 #include "LoadedCore.h"
 #include "ui/FlagImages.h"
-#include "ui/dxcc/ADIFFileImport.h"
-#include "ui/dxcc/DXCCController.h"
+#include "dxcc/ADIFFileImport.h"
+#include "dxcc/DXCC.h"
+#include "ui/dxcc/ConfirmationsTab.h"
+#include "ui/dxcc/DXCCWindow.h"
 
 #include <QApplication>
 #include <QFile>
@@ -26,43 +28,42 @@ namespace {
 
 constexpr int kLogQSOs = 200'000;
 
-DXCCStore &store()
+DXCC &dxcc()
 {
     static const bool allBands = [] {
-        for (const QString &band : DXCCStore::bands())
-            core().app().dxcc().enabledBands().insert(band);
-        core().app().dxcc().save();
+        for (const QString &band : DXCC::bands())
+            core().app().dxcc().setBandEnabled(band, true);
         return true;
     }();
     (void)allBands;
     return core().app().dxcc();
 }
 
-std::unique_ptr<DXCCController> makeController(FlagImages &flags)
+std::unique_ptr<DXCCWindow> makeWindow(FlagImages &flags)
 {
-    return std::make_unique<DXCCController>(store(), core().app().wavelog(), core().preferences(), flags);
+    return std::make_unique<DXCCWindow>(dxcc(), core().app().wavelog(), flags);
 }
 
-void paint(DXCCController &controller)
+void paint(DXCCWindow &window)
 {
-    benchmark::DoNotOptimize(controller.table()->viewport()->grab());
+    benchmark::DoNotOptimize(window.confirmationsTab()->table()->viewport()->grab());
 }
 
 // Every iteration a new window with a cold flag cache, as at the first open of a run.
 void openFirstTime(benchmark::State &state)
 {
     for (auto _ : state) {
-        FlagImages flags(DXCCStore::resourceFolder(), QStringLiteral("/nonexistent"));
-        auto controller = makeController(flags);
-        controller->open();
+        FlagImages flags(DXCC::resourceFolder(), QStringLiteral("/nonexistent"));
+        auto window = makeWindow(flags);
+        window->open();
         QApplication::processEvents();
-        paint(*controller);
+        paint(*window);
         state.PauseTiming();
-        controller.reset();
+        window.reset();
         QApplication::processEvents();
         state.ResumeTiming();
     }
-    state.counters["columns"] = double(store().enabledBands().size());
+    state.counters["columns"] = double(DXCC::bands().size());
 }
 BENCHMARK(openFirstTime)->Unit(benchmark::kMillisecond);
 
@@ -70,16 +71,16 @@ BENCHMARK(openFirstTime)->Unit(benchmark::kMillisecond);
 // a time per keystroke.
 void searchKeystroke(benchmark::State &state)
 {
-    FlagImages flags(DXCCStore::resourceFolder(), QStringLiteral("/nonexistent"));
-    auto controller = makeController(flags);
-    controller->open();
+    FlagImages flags(DXCC::resourceFolder(), QStringLiteral("/nonexistent"));
+    auto window = makeWindow(flags);
+    window->open();
     QApplication::processEvents();
-    QLineEdit *search = controller->search();
+    QLineEdit *search = window->confirmationsTab()->search();
     for (auto _ : state) {
         QTest::keyClick(search, Qt::Key_A);
-        paint(*controller);
+        paint(*window);
         QTest::keyClick(search, Qt::Key_Backspace);
-        paint(*controller);
+        paint(*window);
     }
     state.SetItemsProcessed(state.iterations() * 2);
 }
@@ -112,7 +113,7 @@ const QString &logFile()
 void import200kRead(benchmark::State &state)
 {
     const QString &path = logFile();
-    const QSet<qint64> ids = store().entityIDs();
+    const QSet<qint64> ids = dxcc().entityIDs();
     for (auto _ : state)
         benchmark::DoNotOptimize(ADIFFileImport::read(path, ids));
     state.SetItemsProcessed(state.iterations() * kLogQSOs);
@@ -122,14 +123,14 @@ BENCHMARK(import200kRead)->Unit(benchmark::kMillisecond);
 // The main thread's half: merging into the store, saving it and the views' reload.
 void import200kMerge(benchmark::State &state)
 {
-    const auto collected = ADIFFileImport::read(logFile(), store().entityIDs());
+    const auto collected = ADIFFileImport::read(logFile(), dxcc().entityIDs());
     for (auto _ : state) {
         state.PauseTiming();
         ADIFImport copy = *collected;
         state.ResumeTiming();
-        benchmark::DoNotOptimize(store().mergeADIF(std::move(copy)));
+        benchmark::DoNotOptimize(dxcc().mergeADIF(std::move(copy)));
     }
-    state.counters["worked"] = double(store().worked().size());
+    state.counters["worked"] = double(core().preferences().texts(QStringLiteral("dxWorked")).value_or(QStringList()).size());
 }
 BENCHMARK(import200kMerge)->Unit(benchmark::kMillisecond);
 

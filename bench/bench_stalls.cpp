@@ -13,6 +13,9 @@
 #include "LoadedCore.h"
 #include "StallProbe.h"
 #include "WidgetsBenchMain.h"
+#include "dxcc/DXCC.h"
+#include "dxcc/DXCCStore.h"
+#include "dxcc/WavelogSync.h"
 #include "support/MemoryKeyStore.h"
 #include "support/DatagramBuilder.h"
 #include "support/LoopbackSocket.h"
@@ -22,7 +25,7 @@
 #include "ui/Desktop.h"
 #include "ui/FlagImages.h"
 #include "ui/MainWindow.h"
-#include "ui/dxcc/DXCCController.h"
+#include "ui/dxcc/DXCCWindow.h"
 #include "common/UIStrings.h"
 
 #include <QApplication>
@@ -151,7 +154,7 @@ struct ShownWindows {
         desktop.launch();
         QApplication::processEvents();
         // The launch asks for a CTY.DAT update; it must not fall into a scenario.
-        while (stallCore().app().dxcc().busy())
+        while (stallCore().app().dxcc().updating())
             QApplication::processEvents(QEventLoop::AllEvents, 10);
     }
     Desktop desktop;
@@ -190,17 +193,18 @@ void adifImport200k(benchmark::State &state)
             qFatal("cannot write the log");
     }
     desktop().openDXCC();
-    DXCCController &controller = *desktop().dxccController();
+    DXCCWindow &window = *desktop().dxccWindow();
     QApplication::processEvents();
     for (auto _ : state) {
         QMetaObject::Connection finished;
         report(state, watchStalls([&](std::function<void()> done) {
-                   finished = QObject::connect(&controller, &DXCCController::importFinished, done);
-                   controller.importFile(path);
+                   finished = QObject::connect(&window, &DXCCWindow::importFinished, done);
+                   window.importFile(path);
                }));
         QObject::disconnect(finished);
     }
-    state.counters["worked"] = double(stallCore().app().dxcc().worked().size());
+    state.counters["worked"] =
+        double(stallCore().preferences().texts(u"dxWorked"_s).value_or(QStringList()).size());
 }
 BENCHMARK(adifImport200k)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -234,7 +238,13 @@ void wavelogPage20k(benchmark::State &state)
     WebTransport web(*trust);
     test::MemoryKeyStore keys;
     LoadedCore &core = stallCore();
-    WavelogSync sync(core.app().dxcc(), core.preferences(), web, keys, core.app().clock());
+    // A store of its own on the core's preferences: the core hands out no store, and its own
+    // synchronization keeps the key in the system keychain. Its changes refresh the table as
+    // the core's store does.
+    QTemporaryDir data;
+    DXCCStore store(core.preferences(), data.path(), core.app().clock());
+    store.onChange = [&core] { core.app().table().refresh(); };
+    WavelogSync sync(store, core.preferences(), web, keys, core.app().clock());
     bool saved = false;
     sync.saveConnection(wavelog.peer().address(), u"1"_s, QString::fromLatin1(kKey),
                         [&saved](const WavelogSaveResult &result) { saved = result.saved; });
@@ -263,7 +273,7 @@ void ctyUpdate(benchmark::State &state)
     for (auto _ : state) {
         QString status;
         report(state, watchStalls([&](std::function<void()> done) {
-                   stallCore().app().dxcc().update(true, [&status, done](const QString &text) {
+                   stallCore().app().dxcc().updateNow([&status, done](const QString &text) {
                        status = text;
                        done();
                    });
@@ -313,9 +323,9 @@ void openDxccWindow(benchmark::State &state)
     LoadedCore &core = stallCore();
     for (auto _ : state) {
         FlagImages flags(DXCCStore::resourceFolder(), u"/nonexistent"_s);
-        DXCCController controller(core.app().dxcc(), core.app().wavelog(), core.preferences(), flags);
+        DXCCWindow window(core.app().dxcc(), core.app().wavelog(), flags);
         report(state, watchStalls([&](std::function<void()> done) {
-                   controller.open();
+                   window.open();
                    QTimer::singleShot(0, done);
                }));
     }

@@ -50,7 +50,7 @@ AppEnvironment AppHarness::prepared(AppEnvironment environment)
     if (m_withoutBroker)
         return offlineEnvironment(m_dirPath + QStringLiteral("/data"), std::move(environment));
     environment.dataDirectory = m_dirPath + QStringLiteral("/data");
-    if (environment.ctyHost == DXCCStore::kDefaultCtyHost)
+    if (environment.ctyHost == CTYUpdate::kDefaultHost)
         environment.ctyHost = QStringLiteral("127.0.0.1:1");
     return environment;
 }

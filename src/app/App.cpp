@@ -38,10 +38,13 @@ App::App(Preferences &preferences, AppEnvironment environment, const Clock &cloc
       m_reception(m_stations, preferences, clock),
       m_feed(m_stations, m_transport, m_environment.feedHost, m_environment.feedPort, m_environment.feedIntervals,
              clock),
-      m_dxcc(preferences, m_transport, m_environment.dataDirectory, m_environment.ctyHost, clock,
-             m_environment.dxccSources),
+      m_dxcc(preferences, m_environment.dataDirectory, clock, m_environment.dxccSources),
+      m_ctyUpdate(m_dxcc, preferences, m_transport, m_environment.ctyHost, clock,
+                  m_environment.dxccSources.ctyDownload),
       m_wavelog(m_dxcc, preferences, m_transport, m_wavelogKeys, clock),
-      m_table(m_stations, m_reception, m_dxcc, preferences, clock),
+      m_dxccFacade(m_dxcc, m_ctyUpdate, preferences),
+      m_wavelogFacade(m_wavelog),
+      m_table(m_stations, m_reception, m_dxcc, m_dxccFacade, preferences, clock),
       m_liveView(preferences),
       m_controls(SettingsControls::fromPreferences(preferences)),
       m_preferencesStatus(preferences.loadNotice())
@@ -98,7 +101,7 @@ void App::launch()
         emit self->statusChanged();
     };
     m_tick.start();
-    m_dxcc.update(false);
+    m_ctyUpdate.update(false);
     m_wavelog.start();
     m_table.refresh();
 }

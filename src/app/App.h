@@ -8,8 +8,11 @@
 #include "Stations.h"
 #include "common/Clock.h"
 #include "common/UIStrings.h"
+#include "dxcc/CTYUpdate.h"
+#include "dxcc/DXCC.h"
 #include "dxcc/DXCCStore.h"
 #include "dxcc/KeychainKeyStore.h"
+#include "dxcc/Wavelog.h"
 #include "dxcc/WavelogSync.h"
 #include "liveview/LiveView.h"
 #include "radio/Maidenhead.h"
@@ -84,10 +87,10 @@ public:
 
     const Clock &clock() const { return m_clock; }
     const WebTransport &transport() const { return m_transport; }
-    DXCCStore &dxcc() { return m_dxcc; }
-    // The Wavelog synchronization into the DXCC store; the DXCC window saves the connection and
-    // starts runs through it.
-    WavelogSync &wavelog() { return m_wavelog; }
+    // The DXCC data and the Wavelog synchronization, as the windows use them.
+    DXCC &dxcc() { return m_dxccFacade; }
+    const DXCC &dxcc() const { return m_dxccFacade; }
+    Wavelog &wavelog() { return m_wavelogFacade; }
     // The table in a browser: started by the desktop's setting or by quorvel-tool run --web; it
     // takes a snapshot after every refresh while it runs.
     LiveView &liveView() { return m_liveView; }
@@ -108,8 +111,11 @@ private:
     Reception m_reception;
     Feed m_feed;
     DXCCStore m_dxcc;
+    CTYUpdate m_ctyUpdate;
     KeychainKeyStore m_wavelogKeys;
     WavelogSync m_wavelog;
+    DXCC m_dxccFacade;
+    Wavelog m_wavelogFacade;
     MatchTable m_table;
     LiveView m_liveView;
     QTimer m_tick;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dxcc/CTYUpdate.h"
 #include "dxcc/DXCCStore.h"
 #include "feed/MQTT.h"
 
@@ -17,7 +18,7 @@ struct AppEnvironment final {
     QString dataDirectory;                      // downloaded cty.dat and custom flags
     QString feedHost = MQTT::defaultHost();     // a preference
     quint16 feedPort = MQTT::kPort;             // a preference, for a private broker
-    QString ctyHost = DXCCStore::kDefaultCtyHost; // a preference
+    QString ctyHost = CTYUpdate::kDefaultHost;    // a preference
     QStringList extraAuthorities = {};          // PEM files; a preference
     MQTTIntervals feedIntervals = {};
     DXCCSources dxccSources = {};

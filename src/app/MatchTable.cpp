@@ -5,6 +5,7 @@
 #include "AppTexts.h"
 #include "Stations.h"
 #include "common/Preferences.h"
+#include "dxcc/DXCC.h"
 #include "dxcc/DXCCStore.h"
 #include "matching/TwoWayMargin.h"
 
@@ -12,7 +13,6 @@
 
 namespace quorvel {
 
-const QString MatchTable::kDXSoundKey = QStringLiteral("dxSound");
 
 namespace {
 
@@ -51,12 +51,13 @@ bool storedBoolean(const Preferences &preferences, const QString &key, bool miss
 
 } // namespace
 
-MatchTable::MatchTable(Stations &stations, Reception &reception, const DXCCStore &dxcc, Preferences &preferences,
-                       const Clock &clock, QObject *parent)
+MatchTable::MatchTable(Stations &stations, Reception &reception, const DXCCStore &dxcc,
+                       const DXCC &dxccSettings, Preferences &preferences, const Clock &clock, QObject *parent)
     : QObject(parent),
       m_stations(stations),
       m_reception(reception),
       m_dxcc(dxcc),
+      m_dxccSettings(dxccSettings),
       m_preferences(preferences),
       m_clock(clock),
       m_dx(dxcc),
@@ -173,7 +174,7 @@ void MatchTable::setNotify(bool newCountry, bool newBand)
 
 bool MatchTable::alertSoundOn() const
 {
-    return storedBoolean(m_preferences, kDXSoundKey, true);
+    return m_dxccSettings.alertSound();
 }
 
 void MatchTable::startRun()

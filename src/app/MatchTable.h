@@ -26,6 +26,7 @@
 
 namespace quorvel {
 
+class DXCC;
 class DXCCStore;
 class DailyWorkedLog;
 class MatchStore;
@@ -47,10 +48,9 @@ enum class DoubleClickTarget { station, singleClickControl };
 class MatchTable final : public QObject {
     Q_OBJECT
 public:
-    static const QString kDXSoundKey; // the DXCC alert sound: on unless stored as false
-
-    MatchTable(Stations &stations, Reception &reception, const DXCCStore &dxcc, Preferences &preferences,
-               const Clock &clock, QObject *parent = nullptr);
+    // dxccSettings: whether a new DXCC alert sounds is the DXCC window's switch.
+    MatchTable(Stations &stations, Reception &reception, const DXCCStore &dxcc, const DXCC &dxccSettings,
+               Preferences &preferences, const Clock &clock, QObject *parent = nullptr);
 
     // Which stations the table lists: both ways, or one side only.
     TableView view() const { return m_view; }
@@ -143,6 +143,7 @@ private:
     Stations &m_stations;
     Reception &m_reception;
     const DXCCStore &m_dxcc;
+    const DXCC &m_dxccSettings;
     Preferences &m_preferences;
     const Clock &m_clock;
     StationDXCache m_dx;

@@ -1,36 +1,22 @@
 #include "DXCCStore.h"
 
-#include "ADIFReader.h"
 #include "DXCCLogging.h"
-#include "DXCCTexts.h"
-#include "common/AtomicFile.h"
-#include "common/BackgroundJob.h"
 #include "common/Clock.h"
 #include "common/Preferences.h"
 #include "radio/CallSign.h"
-#include "radio/Maidenhead.h"
 #include "radio/TextRules.h"
-#include "web/WebTransport.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QLocale>
-#include <QPointer>
-#include <QStringBuilder>
-#include <QtEndian>
-#include <QTimer>
-#include <QUrl>
 
 #include <algorithm>
-#include <array>
-#include <cstring>
-#include <vector>
+#include <limits>
 
 namespace quorvel {
 
 using namespace Qt::Literals::StringLiterals;
-using namespace std::chrono_literals;
 
 namespace {
 
@@ -39,13 +25,9 @@ const QString kLocatorsKey = u"confirmedLocators"_s;
 const QString kConfirmedKey = u"dxConfirmed"_s;
 const QString kBandsKey = u"dxBands"_s;
 const QString kOverridesKey = u"dxOverrides"_s;
-const QString kCheckedKey = u"dxChecked"_s;
 const QString kUpdatedKey = u"dxUpdated"_s;
 
-const QString kCtyPath = u"/bigcty/cty.dat"_s;
 const QString kCtyFile = u"cty.dat"_s;
-constexpr qint64 kMaxCtyBytes = 4'999'999;
-constexpr std::chrono::seconds kUpdateInterval = 86'400s;
 
 QSet<QString> setOf(const std::optional<QStringList> &texts)
 {
@@ -79,27 +61,10 @@ std::optional<QString> readUtf8File(const QString &path)
     return QString::fromUtf8(bytes);
 }
 
-// https://HOST/bigcty/cty.dat; nothing when the host setting is not a plain host[:port].
-std::optional<QUrl> ctyUrl(const QString &host)
-{
-    QUrl url;
-    url.setScheme(u"https"_s);
-    url.setAuthority(host, QUrl::StrictMode);
-    url.setPath(kCtyPath);
-    if (host.isEmpty() || !url.isValid() || url.host().isEmpty() || !url.userInfo().isEmpty()
-        || url.authority() != host.toLower())
-        return std::nullopt;
-    return url;
-}
-
 } // namespace
 
-const QString DXCCStore::kDefaultCtyHost = u"www.country-files.com"_s;
-
-DXCCStore::DXCCStore(Preferences &preferences, WebTransport &transport, QString directory, QString ctyHost,
-                     const Clock &clock, DXCCSources sources, QObject *parent)
-    : QObject(parent), m_preferences(preferences), m_transport(transport), m_clock(clock),
-      m_directory(std::move(directory)), m_ctyHost(std::move(ctyHost)), m_ctyDownload(sources.ctyDownload)
+DXCCStore::DXCCStore(Preferences &preferences, QString directory, const Clock &clock, DXCCSources sources)
+    : m_preferences(preferences), m_clock(clock), m_directory(std::move(directory))
 {
     m_worked = TextSet(m_preferences.texts(kWorkedKey).value_or(QStringList()));
     m_confirmedLocators = TextSet(m_preferences.texts(kLocatorsKey).value_or(QStringList()));
@@ -192,7 +157,7 @@ void DXCCStore::loadEntities(const QString &file)
 
 void DXCCStore::loadDatabase(const QString &bundledFile)
 {
-    const QString downloaded = m_directory + u'/' + kCtyFile;
+    const QString downloaded = downloadedCtyPath();
     if (QFile::exists(downloaded)) {
         if (const auto text = readUtf8File(downloaded)) {
             if (auto database = CTYDatabase::build(*text)) {
@@ -227,8 +192,38 @@ void DXCCStore::save()
     if (!sameAsStored)
         m_preferences.setDictionary(kOverridesKey, overrides);
     writeTexts(kWorkedKey, m_worked.sorted(), m_worked.isEmpty());
+    notifyChanged();
+}
+
+void DXCCStore::notifyChanged() const
+{
     if (onChange)
         onChange();
+}
+
+void DXCCStore::setBandEnabled(const QString &band, bool on)
+{
+    if (on)
+        m_enabledBands.insert(band);
+    else
+        m_enabledBands.remove(band);
+    save();
+}
+
+bool DXCCStore::setOverride(const QString &typedCall, qint64 entityID)
+{
+    const QString call = typedCall.trimmed().toUpper();
+    if (!validCall(call))
+        return false;
+    m_overrides.insert(call, entityID);
+    save();
+    return true;
+}
+
+void DXCCStore::removeOverride(const QString &call)
+{
+    m_overrides.remove(call);
+    save();
 }
 
 void DXCCStore::writeTexts(const QString &key, const QStringList &sorted, bool sameAsAbsent)
@@ -362,82 +357,18 @@ QString DXCCStore::dataStatus() const
     return status + u" · bundled"_s;
 }
 
-void DXCCStore::update(bool force, std::function<void(const QString &)> completion)
+QString DXCCStore::downloadedCtyPath() const
 {
-    if (m_busy)
-        return;
-    const Timestamp now = m_clock.now();
-    if (!force) {
-        const auto lastAttempt = m_preferences.date(kCheckedKey);
-        if (lastAttempt && now - *lastAttempt < kUpdateInterval)
-            return;
-    }
-    m_busy = true;
-    m_preferences.setDate(kCheckedKey, now); // a failed attempt also waits a day
-
-    QPointer<DXCCStore> self(this);
-    const auto url = ctyUrl(m_ctyHost);
-    if (!url) {
-        qCWarning(lcDxcc) << "CTY.DAT host setting" << m_ctyHost << "is not a host name";
-        QTimer::singleShot(0, this, [this, completion] { finishUpdate(std::nullopt, completion); });
-        return;
-    }
-    qCInfo(lcDxcc) << "Downloading" << url->toDisplayString();
-    m_transport.get(*url, m_ctyDownload, kMaxCtyBytes, [self, completion](const HttpResponse &response) {
-        if (!self)
-            return;
-        // Parsing and storing a country file of megabytes would stop the windows for a moment.
-        runInBackground(
-            *self, [response, path = self->m_directory + u'/' + kCtyFile] { return acceptDownload(response, path); },
-            [store = self.data(), completion](std::optional<CTYDatabase> database) {
-                store->finishUpdate(std::move(database), completion);
-            });
-    });
+    return m_directory + u'/' + kCtyFile;
 }
 
-std::optional<CTYDatabase> DXCCStore::acceptDownload(const HttpResponse &response, const QString &path)
+void DXCCStore::installDatabase(CTYDatabase database)
 {
-    const auto reject = [](const QString &why) {
-        qCWarning(lcDxcc) << "CTY.DAT download rejected:" << why;
-        return std::nullopt;
-    };
-    if (!response.error.isEmpty())
-        return reject(response.error);
-    if (response.status != 200)
-        return reject(u"HTTP status %1"_s.arg(response.status.value_or(0)));
-    if (!response.body)
-        return reject(u"no body"_s);
-    const QByteArray &body = *response.body;
-    if (body.size() > kMaxCtyBytes)
-        return reject(u"%1 bytes"_s.arg(body.size()));
-    if (!QByteArrayView(body).isValidUtf8())
-        return reject(u"not UTF-8 text"_s);
-    auto database = CTYDatabase::build(QString::fromUtf8(body));
-    if (!database)
-        return reject(database.error().description);
-
-    // Only a file that parsed replaces the stored one, and atomically.
-    if (const QString error = writeFileAtomically(path, body); !error.isEmpty())
-        return reject(u"cannot write %1: %2"_s.arg(path, error));
-    return std::move(*database);
-}
-
-void DXCCStore::finishUpdate(std::optional<CTYDatabase> database, const std::function<void(const QString &)> &completion)
-{
-    m_busy = false;
-    if (!database) {
-        if (completion)
-            completion(ctyUpdateFailedText().shown());
-        return;
-    }
     m_database = std::move(database);
     forgetEntityOfEntries();
     m_preferences.setDate(kUpdatedKey, m_clock.now());
     qCInfo(lcDxcc) << "Country file" << m_database->version() << "installed";
-    if (onChange)
-        onChange();
-    if (completion)
-        completion(dataStatus());
+    notifyChanged();
 }
 
 Parsed<ADIFImportCounts> DXCCStore::importADIF(QStringView text)
@@ -461,132 +392,6 @@ QSet<qint64> DXCCStore::entityIDs() const
     for (const DXEntity &entity : m_entities)
         ids.insert(entity.id);
     return ids;
-}
-
-namespace {
-
-// The fields an import reads, by their index in the filter.
-struct ImportField {
-    enum : int { Call, Band, LotwReceived, QslReceived, GridSquare, Dxcc, LotwDxcc };
-};
-
-const ADIFFieldFilter &importFilter()
-{
-    static const ADIFFieldFilter filter{QLatin1StringView("CALL"),          QLatin1StringView("BAND"),
-                                        QLatin1StringView("LOTW_QSL_RCVD"), QLatin1StringView("QSL_RCVD"),
-                                        QLatin1StringView("GRIDSQUARE"),    QLatin1StringView("DXCC"),
-                                        QLatin1StringView("APP_LOTW_DXCC")};
-    return filter;
-}
-
-// A worked element, "CALL|band", as its bytes padded with zeros: ordered as the texts are, and a
-// logbook of them is sorted and made distinct before a single text is built. A call has at most
-// 24 characters and a band 6, so every element fits.
-struct WorkedKey {
-    quint64 head; // the first eight bytes, big-endian: settles nearly every comparison
-    std::array<char, 32> text;
-
-    friend bool operator<(const WorkedKey &a, const WorkedKey &b)
-    {
-        return a.head != b.head ? a.head < b.head : std::memcmp(a.text.data(), b.text.data(), a.text.size()) < 0;
-    }
-    friend bool operator==(const WorkedKey &a, const WorkedKey &b) { return a.text == b.text; }
-};
-
-// call: upper-case ASCII that passed validCall.
-WorkedKey workedKey(QStringView call, qsizetype bandIndex)
-{
-    static const auto bandNames = [] {
-        std::array<QByteArray, 32> names;
-        for (qsizetype b = 0; b < DXCCStore::bands().size(); ++b)
-            names[std::size_t(b)] = DXCCStore::bands()[b].toLatin1();
-        return names;
-    }();
-    WorkedKey key{0, {}};
-    char *out = key.text.data();
-    for (const QChar c : call)
-        *out++ = char(c.unicode());
-    *out++ = '|';
-    const QByteArray &band = bandNames[std::size_t(bandIndex)];
-    std::memcpy(out, band.constData(), std::size_t(band.size()));
-    key.head = qFromBigEndian<quint64>(key.text.data());
-    return key;
-}
-
-template <class T>
-void makeDistinct(std::vector<T> &keys)
-{
-    std::sort(keys.begin(), keys.end());
-    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
-}
-
-} // namespace
-
-Parsed<ADIFImport> DXCCStore::collectADIF(QByteArrayView utf8, const QSet<qint64> &entityIDs)
-{
-    // Every set is gathered as compact keys and becomes texts once, at the end: worked elements
-    // are nearly all distinct, confirmations and squares few values met again and again.
-    std::vector<WorkedKey> workedKeys;
-    workedKeys.reserve(std::size_t(utf8.size() / 256)); // logs run at a few hundred bytes a QSO
-    std::vector<quint64> confirmedKeys; // entity id × 32 + index in bands()
-    std::vector<quint32> squareKeys;    // the four characters of a square, one byte each
-    ADIFImportCounts counts;
-    ADIFValueBuffer band, call, grid, number;
-    const auto read = readADIFRecords(utf8, importFilter(), [&](const ADIFFields &record) {
-        const std::optional<QStringView> bandValue = record.value(ImportField::Band, band);
-        const qsizetype bandIndex = bandValue ? knownBandIndex(*bandValue) : -1;
-        if (bandIndex >= 0) {
-            const std::optional<QStringView> callValue = record.value(ImportField::Call, call);
-            if (callValue && validCall(*callValue))
-                workedKeys.push_back(workedKey(*callValue, bandIndex));
-        }
-
-        if (!record.hasValue(ImportField::LotwReceived, u"Y") && !record.hasValue(ImportField::QslReceived, u"Y"))
-            return;
-        if (const auto locator = Maidenhead::parse(record.value(ImportField::GridSquare, grid).value_or(QStringView()))) {
-            quint32 key = 0;
-            for (const QChar c : QStringView(locator->code()).first(4))
-                key = key << 8 | quint8(c.unicode());
-            squareKeys.push_back(key);
-        }
-
-        // An empty DXCC field still wins over APP_LOTW_DXCC.
-        std::optional<QStringView> entityNumber = record.value(ImportField::Dxcc, number);
-        if (!entityNumber)
-            entityNumber = record.value(ImportField::LotwDxcc, number);
-        if (!entityNumber || bandIndex < 0)
-            return;
-        const auto id = parseUnsigned(*entityNumber, quint64(std::numeric_limits<qint64>::max()));
-        if (!id || !entityIDs.contains(qint64(*id)))
-            return;
-        // Kept by the entity's own number, so "0230" and "+230" confirm 230 as "230" does.
-        confirmedKeys.push_back(*id * 32 + quint64(bandIndex));
-        ++counts.confirmedQSOs;
-    });
-    if (!read)
-        return read.error();
-    counts.records = *read;
-
-    makeDistinct(workedKeys);
-    makeDistinct(confirmedKeys);
-    makeDistinct(squareKeys);
-    QStringList worked;
-    worked.reserve(qsizetype(workedKeys.size()));
-    for (const WorkedKey &key : workedKeys)
-        worked.append(QString::fromLatin1(key.text.data(), qsizetype(qstrnlen(key.text.data(), key.text.size()))));
-    workedKeys = {};
-    QStringList confirmed;
-    confirmed.reserve(qsizetype(confirmedKeys.size()));
-    for (const quint64 key : confirmedKeys)
-        confirmed.append(QString::number(key / 32) % u'|' % bands()[qsizetype(key % 32)]);
-    QStringList locators;
-    locators.reserve(qsizetype(squareKeys.size()));
-    for (const quint32 key : squareKeys) {
-        const char16_t square[] = {char16_t(key >> 24), char16_t(key >> 16 & 0xFF), char16_t(key >> 8 & 0xFF),
-                                   char16_t(key & 0xFF)};
-        locators.append(QString(reinterpret_cast<const QChar *>(square), 4));
-    }
-    return ADIFImport{TextSet(std::move(worked)), TextSet(std::move(locators)), TextSet(std::move(confirmed)), counts};
 }
 
 ADIFImportCounts DXCCStore::mergeADIF(ADIFImport import)

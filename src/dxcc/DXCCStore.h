@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ADIFImport.h"
 #include "CTYDatabase.h"
 #include "DXEntity.h"
 #include "TextSet.h"
@@ -10,7 +11,6 @@
 #include <QHash>
 #include <QList>
 #include <QMap>
-#include <QObject>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -24,34 +24,8 @@ namespace quorvel {
 class Clock;
 class Preferences;
 
-// A CTY.DAT area whose entity has no row in the entity list.
-struct ProvisionalArea final {
-    QString prefix;
-    QString name;
-    QString continent;
-
-    friend bool operator==(const ProvisionalArea &, const ProvisionalArea &) = default;
-};
-
-// What an ADIF import read: every record, the confirmed QSOs counted and the confirmations
-// that were new to the store.
-struct ADIFImportCounts final {
-    qsizetype records = 0;
-    qint64 confirmedQSOs = 0;
-    qint64 newChecks = 0;
-};
-
-// What an ADIF document adds to the store, collected apart from it: a long log can be read on
-// another thread and merged on the main thread in one step.
-struct ADIFImport final {
-    TextSet worked;
-    TextSet locators;
-    TextSet confirmed;
-    ADIFImportCounts counts; // newChecks is counted by the merge
-};
-
 // Where the store reads the data shipped with the program, and how long the CTY.DAT download
-// may wait for the next byte and take in all; tests change them.
+// (CTYUpdate) may wait for the next byte and take in all; tests change them.
 struct DXCCSources final {
     QString entityList = QStringLiteral(":/dxcc/entities.json");
     QString bundledCty = QStringLiteral(":/dxcc/cty.dat");
@@ -59,20 +33,17 @@ struct DXCCSources final {
 };
 
 // The operator's DXCC progress: which entity a call belongs to and whether a contact would be a
-// new country (2) or a new band (1). Owns the shipped entity list, the CTY.DAT in use and its
-// daily HTTPS update, the confirmed entity/band pairs ("230|20m"), the worked call/band pairs
+// new country (2) or a new band (1). Owns the shipped entity list, the CTY.DAT in use (CTYUpdate
+// installs fresh ones), the confirmed entity/band pairs ("230|20m"), the worked call/band pairs
 // ("DL1ABC|20m"), the confirmed squares, the enabled bands and the call overrides, all kept in
-// the preferences. One instance, owned by the application core and shared with the DXCC window
-// and the Wavelog sync. Main thread only; onChange reports every change.
-class DXCCStore final : public QObject {
-    Q_OBJECT
+// the preferences. One instance, owned by the application core; the windows reach it through
+// the DXCC facade, the Wavelog sync imports into it. Main thread only; every change is saved
+// and reported through onChange.
+class DXCCStore final {
 public:
     // directory: the application's data folder, created when missing; it holds the downloaded
-    // cty.dat. ctyHost: the web server (host[:port]) that publishes /bigcty/cty.dat.
-    DXCCStore(Preferences &preferences, WebTransport &transport, QString directory, QString ctyHost,
-              const Clock &clock, DXCCSources sources = {}, QObject *parent = nullptr);
-
-    static const QString kDefaultCtyHost;
+    // cty.dat.
+    DXCCStore(Preferences &preferences, QString directory, const Clock &clock, DXCCSources sources = {});
     // The 29 band names the DXCC data knows, in column order.
     static const QStringList &bands();
     // The bands enabled when the operator has never chosen.
@@ -88,8 +59,10 @@ public:
     std::function<void()> onChange;
 
     // Writes the sets, the bands and the overrides to the preferences, then calls onChange.
-    // Whoever changes enabledBands() or overrides() calls it afterwards.
+    // Every change below ends with it.
     void save();
+    // Calls onChange for a change kept outside the store (an own flag picture).
+    void notifyChanged() const;
 
     std::optional<DXResult> resolve(QStringView call) const;
     std::optional<ProvisionalArea> provisionalArea(QStringView call) const;
@@ -103,21 +76,25 @@ public:
     // The version tag of the CTY.DAT in use and the date of the last update, or " · bundled".
     QString dataStatus() const;
 
-    // Downloads a fresh CTY.DAT when due (forced, or a day after the last attempt). completion
-    // gets the status to show: dataStatus() after success, the failure text otherwise. Ignored
-    // while a download runs; a call that is not due does nothing and calls nothing.
-    void update(bool force, std::function<void(const QString &)> completion = {});
-    bool busy() const { return m_busy; }
+    // Where a downloaded CTY.DAT is kept: the next start reads it.
+    QString downloadedCtyPath() const;
+    // Replaces the CTY.DAT in use with a fresh download that parsed and was stored, remembers
+    // the moment ("dxUpdated") and reports the change.
+    void installDatabase(CTYDatabase database);
+
+    void setBandEnabled(const QString &band, bool on);
+    // Assigns a callsign to an entity, replacing an earlier override of it. typedCall is taken
+    // as typed: trimmed and upper-cased; false (and nothing stored) when it is not a callsign.
+    bool setOverride(const QString &typedCall, qint64 entityID);
+    void removeOverride(const QString &call);
 
     // Imports the worked QSOs, the confirmations and their squares of an ADIF document: all or
     // nothing, the store is unchanged when the document is malformed. utf8: the document's
     // bytes (a chosen file counts as unreadable unless QByteArrayView::isValidUtf8 holds).
     Parsed<ADIFImportCounts> importADIF(QByteArrayView utf8);
     Parsed<ADIFImportCounts> importADIF(QStringView text);
-    // importADIF in two steps. collectADIF touches no store and runs on any thread; entityIDs
-    // are the numbers an import counts as entities (entityIDs() of the store). mergeADIF adds
-    // the result to the store, saves and reports the change.
-    static Parsed<ADIFImport> collectADIF(QByteArrayView utf8, const QSet<qint64> &entityIDs);
+    // importADIF in two steps: collectADIF (any thread), then mergeADIF adds the result to the
+    // store, saves and reports the change.
     ADIFImportCounts mergeADIF(ADIFImport import);
     QSet<qint64> entityIDs() const;
 
@@ -126,9 +103,7 @@ public:
     const TextSet &worked() const { return m_worked; }
     const TextSet &confirmedLocators() const { return m_confirmedLocators; }
     const TextSet &confirmed() const { return m_confirmed; }
-    QSet<QString> &enabledBands() { return m_enabledBands; }
     const QSet<QString> &enabledBands() const { return m_enabledBands; }
-    QMap<QString, qint64> &overrides() { return m_overrides; }
     const QMap<QString, qint64> &overrides() const { return m_overrides; }
     const QString &directory() const { return m_directory; }
 
@@ -148,16 +123,10 @@ private:
     void indexConfirmed();
     // sameAsAbsent: the values are what a start reads when the key is missing, so a missing key stays so.
     void writeTexts(const QString &key, const QStringList &sorted, bool sameAsAbsent);
-    // Checks, parses and stores (at path) a downloaded country file; runs on any thread.
-    static std::optional<CTYDatabase> acceptDownload(const HttpResponse &response, const QString &path);
-    void finishUpdate(std::optional<CTYDatabase> database, const std::function<void(const QString &)> &completion);
 
     Preferences &m_preferences;
-    WebTransport &m_transport;
     const Clock &m_clock;
     QString m_directory;
-    QString m_ctyHost;
-    TransferLimits m_ctyDownload;
 
     QList<DXEntity> m_entities;
     QHash<qint64, qsizetype> m_entityById;
@@ -176,7 +145,6 @@ private:
     QHash<qint64, QSet<QString>> m_confirmedBands; // entity id → bands, from m_confirmed
     QSet<QString> m_enabledBands;
     QMap<QString, qint64> m_overrides;
-    bool m_busy = false;
 };
 
 } // namespace quorvel

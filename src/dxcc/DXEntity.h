@@ -43,4 +43,13 @@ struct DXResult final {
     friend bool operator==(const DXResult &, const DXResult &) = default;
 };
 
+// A CTY.DAT area whose entity has no row in the entity list.
+struct ProvisionalArea final {
+    QString prefix;
+    QString name;
+    QString continent;
+
+    friend bool operator==(const ProvisionalArea &, const ProvisionalArea &) = default;
+};
+
 } // namespace quorvel

@@ -13,7 +13,7 @@ Expected<WavelogPage, WavelogError> WavelogPage::read(QByteArray body, const QSe
     // The ADIF goes as soon as its bytes are made: a page is held at most about three times.
     const QByteArray utf8 = response->adif.toUtf8();
     response->adif = QString();
-    if (auto collected = DXCCStore::collectADIF(utf8, entityIDs))
+    if (auto collected = collectADIF(utf8, entityIDs))
         page.import = std::move(*collected);
     return page;
 }

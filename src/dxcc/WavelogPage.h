@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DXCCStore.h"
+#include "ADIFImport.h"
 #include "WavelogError.h"
 #include "radio/Expected.h"
 

@@ -71,8 +71,17 @@ QString WavelogSync::completeRunKey(const WavelogConfiguration &configuration)
 
 Expected<WavelogConfiguration, WavelogError> WavelogSync::configuration() const
 {
-    return WavelogConfiguration::make(m_preferences.text(kURLKey).value_or(QString()),
-                                      m_preferences.text(kProfilesKey).value_or(QString()));
+    return WavelogConfiguration::make(savedAddress(), savedProfiles());
+}
+
+QString WavelogSync::savedAddress() const
+{
+    return m_preferences.text(kURLKey).value_or(QString());
+}
+
+QString WavelogSync::savedProfiles() const
+{
+    return m_preferences.text(kProfilesKey).value_or(QString());
 }
 
 void WavelogSync::start()

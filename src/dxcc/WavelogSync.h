@@ -2,6 +2,7 @@
 
 #include "WavelogConfiguration.h"
 #include "WavelogPage.h"
+#include "WavelogSaveResult.h"
 #include "common/UIStrings.h"
 #include "web/WebTransport.h"
 
@@ -48,13 +49,6 @@ struct WavelogLimits final {
     std::chrono::milliseconds keyLookup{std::chrono::seconds(30)};
 };
 
-// What saving a connection ended with: the text to show, and whether the key field may be
-// emptied because a key is stored for the connection.
-struct WavelogSaveResult final {
-    Bilingual status;
-    bool saved = false;
-};
-
 // Downloads the operator's QSOs from a Wavelog server page by page and imports them into the
 // DXCC store. The connection (address, profiles) lives in the preferences, its API key in the
 // key store; a cursor per connection lets a run continue after the last QSO it saw, and a
@@ -86,6 +80,9 @@ public:
 
     // The connection saved in the preferences ("wavelogURL", "wavelogProfiles").
     Expected<WavelogConfiguration, WavelogError> configuration() const;
+    // The same as stored, for the fields that show it: the address and the profiles.
+    QString savedAddress() const;
+    QString savedProfiles() const;
 
     // Restarts the automatic synchronization: at once and then every autoInterval while
     // "wavelogAuto" is on (checked again at every tick).

@@ -8,8 +8,7 @@ using namespace Qt::Literals::StringLiterals;
 
 ScratchStore::ScratchStore(const std::optional<QString> &ctyFile)
     : m_preferences(m_dir.path() + u"/preferences.json"_s),
-      m_store(m_preferences, m_transport, m_dir.path() + u"/data"_s, DXCCStore::kDefaultCtyHost,
-              SystemClock::instance(), sources(ctyFile))
+      m_store(m_preferences, m_dir.path() + u"/data"_s, SystemClock::instance(), sources(ctyFile))
 {
 }
 

@@ -2,7 +2,6 @@
 
 #include "common/Preferences.h"
 #include "dxcc/DXCCStore.h"
-#include "web/WebTransport.h"
 
 #include <QString>
 #include <QTemporaryDir>
@@ -24,7 +23,6 @@ private:
 
     QTemporaryDir m_dir;
     Preferences m_preferences;
-    WebTransport m_transport;
     DXCCStore m_store;
 };
 

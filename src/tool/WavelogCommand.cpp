@@ -52,7 +52,7 @@ int runWavelog(const QCommandLineParser &parser)
         return 1;
     }
     WebTransport transport(*trust);
-    DXCCStore store(preferences, transport, environment.dataDirectory, environment.ctyHost, SystemClock::instance());
+    DXCCStore store(preferences, environment.dataDirectory, SystemClock::instance());
     KeychainKeyStore keys;
     WavelogSync wavelog(store, preferences, transport, keys, SystemClock::instance());
 

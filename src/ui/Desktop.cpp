@@ -16,7 +16,7 @@
 #include "Theme.h"
 #include "UiLogging.h"
 #include "WindowAccessibility.h"
-#include "ui/dxcc/DXCCController.h"
+#include "ui/dxcc/DXCCWindow.h"
 #include "app/App.h"
 #include "common/Preferences.h"
 #include "common/UIStrings.h"
@@ -59,7 +59,7 @@ void centre(QWidget &window, const QScreen *screen)
 
 Desktop::Desktop(App &app, Preferences &preferences, QObject *parent)
     : QObject(parent), m_app(app), m_preferences(preferences),
-      m_flags(DXCCStore::resourceFolder(), app.dxcc().directory() + QStringLiteral("/CustomFlags")),
+      m_flags(DXCC::resourceFolder(), app.dxcc().customFlagFolder()),
       m_model(app.table(), m_flags, preferences.text(QStringLiteral("callbookName")).value_or(QStringLiteral("QRZ.com"))),
       m_maps(app, app.table(), preferences),
       m_callbookHost(preferences.text(QStringLiteral("callbookHost")).value_or(QStringLiteral("www.qrz.com")))
@@ -295,7 +295,7 @@ void Desktop::openSettings()
 void Desktop::openDXCC()
 {
     if (!m_dxcc)
-        m_dxcc = std::make_unique<DXCCController>(m_app.dxcc(), m_app.wavelog(), m_preferences, m_flags);
+        m_dxcc = std::make_unique<DXCCWindow>(m_app.dxcc(), m_app.wavelog(), m_flags);
     m_dxcc->open();
 }
 

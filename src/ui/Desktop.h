@@ -20,7 +20,7 @@ namespace quorvel {
 
 class App;
 class CallingFilterPopover;
-class DXCCController;
+class DXCCWindow;
 class ColumnChooser;
 class MainWindow;
 class Preferences;
@@ -71,7 +71,7 @@ public:
     const StaticTexts &staticTexts() const { return m_texts; }
     FlagImages &flags() { return m_flags; }
     // Null until the DXCC window was first opened.
-    DXCCController *dxccController() const { return m_dxcc.get(); }
+    DXCCWindow *dxccWindow() const { return m_dxcc.get(); }
 
 signals:
     void flagClicked(const quorvel::Key &station);
@@ -99,7 +99,7 @@ private:
     StaticTexts m_texts;
     std::unique_ptr<MainWindow> m_main;
     std::unique_ptr<SettingsWindow> m_settings;
-    std::unique_ptr<DXCCController> m_dxcc;
+    std::unique_ptr<DXCCWindow> m_dxcc;
     std::unique_ptr<ColumnChooser> m_columns;
     CallingFilterPopover *m_popover = nullptr; // a child of the main window
     QAction *m_settingsAction = nullptr;

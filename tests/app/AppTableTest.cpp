@@ -173,7 +173,7 @@ TEST_F(AppTableTest, SoundsOncePerNewDXCCAlert)
 
     // Confirmed elsewhere: now only this band is new, which is another alert.
     const qint64 japan = h.app().dxcc().resolve(u"JA1ABC")->entity.id;
-    h.app().dxcc().set(japan, u"40m", true);
+    h.app().dxcc().setConfirmed(japan, u"40m", true);
     EXPECT_EQ(sound.count(), 1) << "a change of the DXCC data never sounds for listed stations";
     EXPECT_EQ(h.app().table().rows().first().needed, Needed::newBand);
 

@@ -50,8 +50,8 @@ TEST(SlowCtyServer, TheUpdateFailsAfterItsTimeOutWhileTheTickAndTheUdpInputRunOn
         std::optional<QString> result;
         QElapsedTimer elapsed;
         elapsed.start();
-        h.app().dxcc().update(true, [&](const QString &text) { result = text; });
-        ASSERT_TRUE(h.app().dxcc().busy());
+        h.app().dxcc().updateNow([&](const QString &text) { result = text; });
+        ASSERT_TRUE(h.app().dxcc().updating());
 
         QSignalSpy refreshed(&h.app().table(), &MatchTable::refreshed);
         runEventLoop(3300ms);
@@ -68,7 +68,7 @@ TEST(SlowCtyServer, TheUpdateFailsAfterItsTimeOutWhileTheTickAndTheUdpInputRunOn
         ASSERT_TRUE(waitUntil([&] { return result.has_value(); }, 15s));
         EXPECT_GE(elapsed.elapsed(), 4500);
         EXPECT_EQ(*result, u"Update failed. Previous data retained.");
-        EXPECT_FALSE(h.app().dxcc().busy());
+        EXPECT_FALSE(h.app().dxcc().updating());
         EXPECT_EQ(h.app().dxcc().dataStatus(), before);
         EXPECT_TRUE(h.app().table().store().local().contains(Key{"K3ABC", "20m", "FT8"}));
     }

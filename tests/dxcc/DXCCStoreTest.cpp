@@ -48,8 +48,8 @@ TEST_F(DXCCStoreTest, StartsWithTheDefaultBandsAndKeepsAnEmptyChoice)
         names.append(entity.name);
     EXPECT_EQ(names, QStringList({u"Canary Islands"_s, u"Germany"_s, u"Hawaii"_s, u"United States"_s, u"Zed Zone"_s}));
 
-    fresh.enabledBands().clear();
-    fresh.save();
+    for (const QString &band : DXCCStore::defaultEnabledBands())
+        fresh.setBandEnabled(band, false);
     EXPECT_EQ(preferences().texts(u"dxBands"_s), QStringList());
     EXPECT_TRUE(restart().enabledBands().isEmpty()) << "no band enabled is a choice, not a missing one";
 }
@@ -64,10 +64,9 @@ TEST_F(DXCCStoreTest, SavesSortedArraysAndOverridesAndReportsEachChange)
     EXPECT_TRUE(first.checked(230, u"20M"));
     EXPECT_FALSE(first.checked(23, u"20m"));
 
-    first.overrides().insert(u"DL1ABC"_s, 23);
-    first.enabledBands().insert(u"4m"_s);
-    first.save();
-    EXPECT_EQ(m_changes, 3);
+    EXPECT_TRUE(first.setOverride(u" dl1abc "_s, 23));
+    first.setBandEnabled(u"4m"_s, true);
+    EXPECT_EQ(m_changes, 4);
     EXPECT_EQ(preferences().texts(u"dxConfirmed"_s), QStringList({u"230|20m"_s, u"29|40m"_s}));
     EXPECT_EQ(preferences().dictionary(u"dxOverrides"_s), (QVariantMap{{u"DL1ABC"_s, QVariant(qint64(23))}}));
     const QStringList bands = *preferences().texts(u"dxBands"_s);
@@ -101,9 +100,8 @@ TEST_F(DXCCStoreTest, ResolvesOverridesBeforeTheCountryFile)
     EXPECT_EQ(resolvedId(dx, u"KH6ABC"_s), 110);
     EXPECT_EQ(resolvedId(dx, u"XX1ABC"_s), std::nullopt);
 
-    dx.overrides().insert(u"DL1ABC"_s, 23);
-    dx.overrides().insert(u"K1ABC"_s, 999); // no such entity: passed over
-    dx.save();
+    dx.setOverride(u"DL1ABC"_s, 23);
+    dx.setOverride(u"K1ABC"_s, 999); // no such entity: passed over
     const auto overridden = dx.resolve(u"dl1abc");
     ASSERT_TRUE(overridden);
     EXPECT_EQ(overridden->entity.id, 23);
@@ -196,7 +194,7 @@ TEST_F(DXCCStoreTest, WorksWithoutCountryFileOrEntityList)
     EXPECT_FALSE(noCountryFile.database());
     EXPECT_EQ(resolvedId(noCountryFile, u"K1ABC"_s), std::nullopt);
     EXPECT_EQ(noCountryFile.needed(u"K1ABC", u"20m"), 0);
-    noCountryFile.overrides().insert(u"K1ABC"_s, 291);
+    noCountryFile.setOverride(u"K1ABC"_s, 291);
     EXPECT_EQ(resolvedId(noCountryFile, u"K1ABC"_s), 291) << "overrides still resolve";
     EXPECT_EQ(noCountryFile.needed(u"K1ABC", u"20m"), 2);
 
@@ -299,9 +297,8 @@ TEST(DXCCShippedData, EveryEntityIsKnownToTheShippedCountryFileAndHasItsFlag)
 {
     QTemporaryDir dir;
     Preferences preferences(dir.path() + u"/preferences.json"_s);
-    WebTransport transport;
     FakeClock clock;
-    const DXCCStore dx(preferences, transport, dir.path() + u"/data"_s, DXCCStore::kDefaultCtyHost, clock);
+    const DXCCStore dx(preferences, dir.path() + u"/data"_s, clock);
 
     ASSERT_EQ(dx.entities().size(), 340);
     ASSERT_TRUE(dx.database());

@@ -43,7 +43,7 @@ protected:
     std::optional<QString> update(bool force, std::chrono::milliseconds wait = 20s)
     {
         std::optional<QString> status;
-        store().update(force, [&](const QString &text) { status = text; });
+        ctyUpdate().update(force, [&](const QString &text) { status = text; });
         waitUntil([&] { return status.has_value(); }, wait);
         return status;
     }
@@ -74,7 +74,7 @@ TEST_F(DXCCUpdateTest, InstallsAndStoresAValidFile)
     EXPECT_EQ(preferences().date(u"dxUpdated"_s), m_clock.now());
     EXPECT_EQ(preferences().date(u"dxChecked"_s), m_clock.now());
     EXPECT_EQ(m_changes, 1);
-    EXPECT_FALSE(store().busy());
+    EXPECT_FALSE(ctyUpdate().busy());
     EXPECT_EQ(m_server.requests(kPath), 1);
     EXPECT_EQ(restart().database()->version(), u"VER20990101"_s) << "the next start reads the stored file";
 }
@@ -133,7 +133,7 @@ TEST_F(DXCCUpdateTest, KeepsThePreviousDataWhenTheDownloadIsUnusable)
         EXPECT_FALSE(preferences().date(u"dxUpdated"_s));
         EXPECT_EQ(preferences().date(u"dxChecked"_s), m_clock.now()) << "a failed attempt counts as the day's attempt";
         EXPECT_EQ(m_changes, changes);
-        EXPECT_FALSE(store().busy());
+        EXPECT_FALSE(ctyUpdate().busy());
     }
     EXPECT_EQ(m_server.requests(kPath), int(std::size(cases)));
 }
@@ -173,7 +173,7 @@ TEST_F(DXCCUpdateTest, DownloadsAtMostOnceADayUnlessForced)
     preferences().setDate(u"dxChecked"_s, m_clock.now() - 24h + 1ms);
     EXPECT_EQ(update(false, 300ms), std::nullopt) << "not due: no completion";
     EXPECT_EQ(m_server.requests(kPath), 0);
-    EXPECT_FALSE(store().busy());
+    EXPECT_FALSE(ctyUpdate().busy());
 
     m_clock.advance(1ms);
     EXPECT_TRUE(update(false).has_value()) << "due exactly a day after the last attempt";
@@ -189,9 +189,9 @@ TEST_F(DXCCUpdateTest, IgnoresACallWhileADownloadRuns)
     m_server.setResponse(kPath, {.body = storeCty(u"VER20990101"_s).toUtf8()});
     int first = 0;
     int second = 0;
-    store().update(true, [&](const QString &) { ++first; });
-    EXPECT_TRUE(store().busy());
-    store().update(true, [&](const QString &) { ++second; });
+    ctyUpdate().update(true, [&](const QString &) { ++first; });
+    EXPECT_TRUE(ctyUpdate().busy());
+    ctyUpdate().update(true, [&](const QString &) { ++second; });
     EXPECT_TRUE(waitUntil([&] { return first == 1; }, 20s));
     runEventLoop(200ms);
     EXPECT_EQ(second, 0);
@@ -203,7 +203,7 @@ TEST_F(DXCCUpdateTest, ABadHostSettingFailsWithoutARequest)
 {
     m_host = u"example.org/evil?x="_s;
     EXPECT_EQ(update(true), kFailedEnglish);
-    EXPECT_FALSE(store().busy());
+    EXPECT_FALSE(ctyUpdate().busy());
     EXPECT_EQ(version(), u"VER20240101"_s);
 }
 
@@ -211,7 +211,8 @@ TEST_F(DXCCUpdateTest, AStoreThatIsGoneIgnoresItsDownload)
 {
     m_server.setResponse(kPath, {.body = storeCty(u"VER20990101"_s).toUtf8()});
     bool completed = false;
-    store().update(true, [&](const QString &) { completed = true; });
+    ctyUpdate().update(true, [&](const QString &) { completed = true; });
+    m_ctyUpdate.reset();
     m_store.reset();
     EXPECT_TRUE(waitUntil([&] { return m_server.requests(kPath) == 1; }, 20s));
     runEventLoop(300ms);
@@ -230,12 +231,12 @@ TEST_F(DXCCUpdateTest, CallsWhileTheNewFileIsReadAreIgnoredAndItIsInstalledOnce)
     QTimer caller;
     QObject::connect(&caller, &QTimer::timeout, [&] {
         ++calls;
-        store().update(true, [&](const QString &) { ++ignoredCompletions; });
+        ctyUpdate().update(true, [&](const QString &) { ++ignoredCompletions; });
     });
-    store().update(true, [&](const QString &status) {
+    ctyUpdate().update(true, [&](const QString &status) {
         ++completions;
         EXPECT_TRUE(status.startsWith(u"VER20990101 · "_s)) << status.toStdString();
-        EXPECT_FALSE(store().busy());
+        EXPECT_FALSE(ctyUpdate().busy());
         caller.stop();
     });
     caller.start(0);

@@ -24,14 +24,23 @@ Preferences &StoreFixture::preferences()
 DXCCStore &StoreFixture::store()
 {
     if (!m_store) {
-        m_store = std::make_unique<DXCCStore>(preferences(), *m_transport, dataFolder(), m_host, m_clock, m_sources);
+        m_store = std::make_unique<DXCCStore>(preferences(), dataFolder(), m_clock, m_sources);
         m_store->onChange = [this] { ++m_changes; };
     }
     return *m_store;
 }
 
+CTYUpdate &StoreFixture::ctyUpdate()
+{
+    if (!m_ctyUpdate)
+        m_ctyUpdate =
+            std::make_unique<CTYUpdate>(store(), preferences(), *m_transport, m_host, m_clock, m_sources.ctyDownload);
+    return *m_ctyUpdate;
+}
+
 DXCCStore &StoreFixture::restart()
 {
+    m_ctyUpdate.reset();
     m_store.reset();
     m_preferences.reset();
     return store();

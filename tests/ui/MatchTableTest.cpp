@@ -151,9 +151,9 @@ TEST_F(MatchTableTest, BadgesMarkWhatIsNew)
     EXPECT_EQ(cell("JA1ABC", MatchColumn::call, Qt::ToolTipRole), u"Neues DXCC-Gebiet");
     EXPECT_EQ(desktop().alertSound().played(), 1) << "a new country sounds the alert";
     const qint64 japan = h.app().dxcc().resolve(u"JA1ABC")->entity.id;
-    h.app().dxcc().set(japan, u"40m", true);
+    h.app().dxcc().setConfirmed(japan, u"40m", true);
     EXPECT_EQ(cell("JA1ABC", MatchColumn::call, Qt::ToolTipRole), u"Auf diesem Band neu");
-    h.app().dxcc().set(japan, u"20m", true);
+    h.app().dxcc().setConfirmed(japan, u"20m", true);
     EXPECT_EQ(cell("JA1ABC", MatchColumn::call, Qt::ToolTipRole), u"Neuer Locator · PM95");
     EXPECT_EQ(desktop().model().index(rowOf("JA1ABC"), 0).data(MatchTableModel::BadgeColorRole).value<QColor>(),
               Theme::kLocator);

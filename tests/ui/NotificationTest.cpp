@@ -143,7 +143,7 @@ TEST_F(NotificationTest, ANewCountryMatchIsNotifiedOnceADayInTheInterfaceLanguag
     app().table().setReplyEnabled(true);
 
     // A known entity makes no notification.
-    app().dxcc().set(app().dxcc().resolve(u"K1ABC")->entity.id, u"20m", true);
+    app().dxcc().setConfirmed(app().dxcc().resolve(u"K1ABC")->entity.id, u"20m", true);
     match("K1ABC", "FN42");
     match("JA1ABC", "PM95");
     ASSERT_TRUE(waitUntil([&] { return server.received.size() == 1; }));

@@ -10,7 +10,7 @@
 #include "ui/CallingFilterPopover.h"
 #include "ui/MatchCellDelegate.h"
 #include "ui/MatchTableModel.h"
-#include "ui/dxcc/DXCCController.h"
+#include "ui/dxcc/DXCCWindow.h"
 #include "ui/map/MapPlacement.h"
 #include "ui/map/MapWindow.h"
 #include "ui/map/MapWindows.h"
@@ -79,7 +79,7 @@ TEST_F(WindowsTest, EveryWindowIsAnnouncedAsAWindowWithItsTitle)
     } cases[] = {
         {"main window", &main(), QAccessible::Window, "Quorvel – direkt aus deinem Empfang"},
         {"settings", &settings(), QAccessible::Window, "Einstellungen"},
-        {"DXCC", desktop().dxccController()->window(), QAccessible::Window, "DXCC – Bestätigungen und Zuordnungen"},
+        {"DXCC", desktop().dxccWindow()->window(), QAccessible::Window, "DXCC – Bestätigungen und Zuordnungen"},
         {"path map", desktop().maps().pathWindow(), QAccessible::Window, desktop().maps().pathWindow()->windowTitle()},
         {"area map", desktop().maps().areaMapWindow(), QAccessible::Window, "United States"},
         {"calling filter", &desktop().filterPopover(), QAccessible::Dialog, "Ruf-Filter"},
@@ -98,7 +98,7 @@ TEST_F(WindowsTest, EveryWindowIsAnnouncedAsAWindowWithItsTitle)
 TEST_F(WindowsTest, SettingsAndQuitKeysWorkFromEveryWindow)
 {
     desktop().openDXCC();
-    QWidget &dxcc = *desktop().dxccController()->window();
+    QWidget &dxcc = *desktop().dxccWindow()->window();
     ASSERT_TRUE(activate(dxcc));
     QTest::keyClick(&dxcc, Qt::Key_Comma, Qt::ControlModifier);
     EXPECT_TRUE(settings().isVisible()) << "Ctrl+, from the DXCC window";

@@ -1,23 +1,23 @@
 #include "DXCCMatrixModel.h"
 
 #include "common/UIStrings.h"
-#include "dxcc/DXCCStore.h"
+#include "dxcc/DXCC.h"
 #include "ui/FlagImages.h"
 
 #include <QLocale>
 
 namespace quorvel {
 
-DXCCMatrixModel::DXCCMatrixModel(DXCCStore &store, FlagImages &flags, QObject *parent)
-    : QAbstractTableModel(parent), m_store(store), m_flags(flags)
+DXCCMatrixModel::DXCCMatrixModel(DXCC &dxcc, FlagImages &flags, QObject *parent)
+    : QAbstractTableModel(parent), m_dxcc(dxcc), m_flags(flags)
 {
     const QLocale locale;
-    for (const DXEntity &entity : store.entities()) {
+    for (const DXEntity &entity : dxcc.entities()) {
         m_foldedNames.append(locale.toLower(entity.name));
         m_foldedPrefixes.append(locale.toLower(entity.prefix));
     }
-    for (const QString &name : DXCCStore::bands())
-        if (store.enabledBands().contains(name))
+    for (const QString &name : DXCC::bands())
+        if (dxcc.bandEnabled(name))
             m_bands.append(name);
     m_rows = filtered();
 }
@@ -36,7 +36,7 @@ const DXEntity *DXCCMatrixModel::entity(int row) const
 {
     if (row < 0 || row >= m_rows.size())
         return nullptr;
-    return &m_store.entities()[m_rows[row]];
+    return &m_dxcc.entities()[m_rows[row]];
 }
 
 QString DXCCMatrixModel::band(int column) const
@@ -66,11 +66,11 @@ QVariant DXCCMatrixModel::data(const QModelIndex &index, int role) const
         return {};
     switch (role) {
     case Qt::CheckStateRole:
-        return m_store.checked(entity->id, band) ? Qt::Checked : Qt::Unchecked;
+        return m_dxcc.confirmed(entity->id, band) ? Qt::Checked : Qt::Unchecked;
     case Qt::ToolTipRole:
         return QString(entity->name + QStringLiteral(" · ") + band);
     case Qt::AccessibleTextRole: {
-        const bool on = m_store.checked(entity->id, band);
+        const bool on = m_dxcc.confirmed(entity->id, band);
         const QString state = on ? dxText(QStringLiteral("bestätigt"), QStringLiteral("confirmed"))
                                  : dxText(QStringLiteral("offen"), QStringLiteral("open"));
         return QString(entity->name + QStringLiteral(" · ") + band + QStringLiteral(": ") + state);
@@ -86,8 +86,8 @@ bool DXCCMatrixModel::setData(const QModelIndex &index, const QVariant &value, i
     const QString band = this->band(index.column());
     if (role != Qt::CheckStateRole || !entity || band.isEmpty())
         return false;
-    // The store saves and reports the change; reload() then repaints the cell.
-    m_store.set(entity->id, band, value.value<Qt::CheckState>() == Qt::Checked);
+    // The DXCC facade saves and reports the change; reload() then repaints the cell.
+    m_dxcc.setConfirmed(entity->id, band, value.value<Qt::CheckState>() == Qt::Checked);
     emit dataChanged(index, index, {Qt::CheckStateRole, Qt::AccessibleTextRole});
     return true;
 }
@@ -111,7 +111,7 @@ QVariant DXCCMatrixModel::headerData(int section, Qt::Orientation orientation, i
 QList<qsizetype> DXCCMatrixModel::filtered() const
 {
     QList<qsizetype> rows;
-    const qsizetype count = m_store.entities().size();
+    const qsizetype count = m_dxcc.entities().size();
     rows.reserve(count);
     const QString needle = QLocale().toLower(m_search);
     for (qsizetype i = 0; i < count; ++i)
@@ -132,8 +132,8 @@ void DXCCMatrixModel::rebuildColumns()
 {
     beginResetModel();
     m_bands.clear();
-    for (const QString &name : DXCCStore::bands())
-        if (m_store.enabledBands().contains(name))
+    for (const QString &name : DXCC::bands())
+        if (m_dxcc.bandEnabled(name))
             m_bands.append(name);
     m_rows = filtered();
     endResetModel();

@@ -8,12 +8,12 @@
 
 namespace quorvel {
 
-class DXCCStore;
+class DXCC;
 class FlagImages;
 
 // The DXCC window's matrix: one row per entity that passes the search, column 0 the entity
 // (flag and name), then one checkable column per enabled band in band order. A checked cell is
-// a confirmation of that entity on that band; checking and unchecking go straight to the store.
+// a confirmation of that entity on that band; checking and unchecking go straight to the DXCC facade.
 class DXCCMatrixModel final : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -21,7 +21,7 @@ public:
         FlagRole = Qt::UserRole + 1, // QImage of the entity cell
     };
 
-    DXCCMatrixModel(DXCCStore &store, FlagImages &flags, QObject *parent = nullptr);
+    DXCCMatrixModel(DXCC &dxcc, FlagImages &flags, QObject *parent = nullptr);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -47,11 +47,11 @@ public:
 private:
     QList<qsizetype> filtered() const;
 
-    DXCCStore &m_store;
+    DXCC &m_dxcc;
     FlagImages &m_flags;
     QString m_search;
     QStringList m_bands;
-    QList<qsizetype> m_rows;     // indices into the store's entities
+    QList<qsizetype> m_rows;     // indices into the entity list
     QStringList m_foldedNames;   // the entities' names and prefixes in the locale's lower case
     QStringList m_foldedPrefixes;
 };

@@ -1,12 +1,12 @@
 #include "OverrideTableModel.h"
 
-#include "dxcc/DXCCStore.h"
+#include "dxcc/DXCC.h"
 
 namespace quorvel {
 
-OverrideTableModel::OverrideTableModel(DXCCStore &store, QObject *parent) : QAbstractTableModel(parent), m_store(store)
+OverrideTableModel::OverrideTableModel(const DXCC &dxcc, QObject *parent) : QAbstractTableModel(parent), m_dxcc(dxcc)
 {
-    m_calls = m_store.overrides().keys(); // a QMap: ascending already
+    m_calls = m_dxcc.overrides().keys(); // a QMap: ascending already
 }
 
 int OverrideTableModel::rowCount(const QModelIndex &parent) const
@@ -28,8 +28,8 @@ QVariant OverrideTableModel::data(const QModelIndex &index, int role) const
     const QString &call = m_calls[index.row()];
     if (index.column() == 0)
         return call;
-    const qint64 id = m_store.overrides().value(call);
-    for (const DXEntity &entity : m_store.entities())
+    const qint64 id = m_dxcc.overrides().value(call);
+    for (const DXEntity &entity : m_dxcc.entities())
         if (entity.id == id)
             return entity.name;
     return QStringLiteral("?");
@@ -45,7 +45,7 @@ QVariant OverrideTableModel::headerData(int section, Qt::Orientation orientation
 void OverrideTableModel::reload()
 {
     beginResetModel();
-    m_calls = m_store.overrides().keys();
+    m_calls = m_dxcc.overrides().keys();
     endResetModel();
 }
 

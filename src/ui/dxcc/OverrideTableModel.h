@@ -5,7 +5,7 @@
 
 namespace quorvel {
 
-class DXCCStore;
+class DXCC;
 
 // The callsign overrides as the DXCC window lists them: one row per callsign in ascending
 // order, with the name of the entity it is assigned to, or "?" when the list has no entity of
@@ -13,7 +13,7 @@ class DXCCStore;
 class OverrideTableModel final : public QAbstractTableModel {
     Q_OBJECT
 public:
-    explicit OverrideTableModel(DXCCStore &store, QObject *parent = nullptr);
+    explicit OverrideTableModel(const DXCC &dxcc, QObject *parent = nullptr);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -24,7 +24,7 @@ public:
     const QStringList &calls() const { return m_calls; }
 
 private:
-    DXCCStore &m_store;
+    const DXCC &m_dxcc;
     QStringList m_calls;
 };
 

@@ -1,8 +1,10 @@
 #pragma once
 
-#include "dxcc/DXCCStore.h"
+#include "ADIFImport.h"
 
 #include <QObject>
+#include <QSet>
+#include <QString>
 #include <QPointer>
 #include <QThread>
 

@@ -1,7 +1,7 @@
 #include "ADIFFileImport.h"
 
+#include "DXCCLogging.h"
 #include "common/ThreadPriority.h"
-#include "ui/UiLogging.h"
 
 #include <QFile>
 
@@ -21,17 +21,17 @@ std::optional<ADIFImport> ADIFFileImport::read(const QString &path, const QSet<q
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        qCInfo(lcUi) << "ADIF file unreadable:" << path << file.errorString();
+        qCInfo(lcDxcc) << "ADIF file unreadable:" << path << file.errorString();
         return std::nullopt;
     }
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError || !QByteArrayView(bytes).isValidUtf8()) {
-        qCInfo(lcUi) << "ADIF file unreadable or not UTF-8:" << path;
+        qCInfo(lcDxcc) << "ADIF file unreadable or not UTF-8:" << path;
         return std::nullopt;
     }
-    auto collected = DXCCStore::collectADIF(bytes, entityIDs);
+    auto collected = collectADIF(bytes, entityIDs);
     if (!collected) {
-        qCInfo(lcUi) << "ADIF file malformed:" << path;
+        qCInfo(lcDxcc) << "ADIF file malformed:" << path;
         return std::nullopt;
     }
     return std::move(*collected);
