@@ -13,7 +13,6 @@
 
 namespace quorvel {
 
-
 namespace {
 
 const QString kReplyKey = QStringLiteral("enableReply");
