@@ -4,6 +4,7 @@
 #include "FuzzCheck.h"
 
 #include "dxcc/ADIFReader.h"
+#include "dxcc/ADIFImport.h"
 #include "dxcc/DXCCStore.h"
 #include "radio/CallSign.h"
 #include "radio/Maidenhead.h"
@@ -74,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
 
     // What an import takes from the document: all or nothing.
-    const auto import = DXCCStore::collectADIF(document, kEntityIDs);
+    const auto import = collectADIF(document, kEntityIDs);
     FUZZ_CHECK(bool(import) == bool(read));
     if (!import)
         return 0;

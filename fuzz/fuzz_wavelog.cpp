@@ -2,8 +2,8 @@
 
 #include "FuzzCheck.h"
 
+#include "dxcc/ADIFImport.h"
 #include "dxcc/ADIFReader.h"
-#include "dxcc/DXCCStore.h"
 #include "dxcc/LargeJsonString.h"
 #include "dxcc/WavelogResponse.h"
 #include "radio/TextRules.h"
@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const auto read = readADIFRecords(QStringView(page->adif), [&](const ADIFRecord &) { ++records; });
     if (read)
         FUZZ_CHECK(*read == records);
-    const auto import = DXCCStore::collectADIF(page->adif.toUtf8(), {230, 291});
+    const auto import = collectADIF(page->adif.toUtf8(), {230, 291});
     FUZZ_CHECK(bool(import) == bool(read));
     return 0;
 }
