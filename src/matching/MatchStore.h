@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AgeIndex.h"
 #include "CallingFilter.h"
 #include "Key.h"
 #include "MatchSort.h"
@@ -62,9 +63,9 @@ public:
     void setRemote(const Key &key, const Report &report);
     // Sets the POTA time as it stands, even to an earlier one.
     void setPOTAHeard(const Key &key, Timestamp time) { m_potaHeard.insert(key, time); }
-    void removeLocal(const Key &key) { m_local.remove(key); }
-    void clearLocal() { m_local.clear(); }
-    void clearRemote() { m_remote.clear(); }
+    void removeLocal(const Key &key);
+    void clearLocal();
+    void clearRemote();
     void clearPOTAHeard() { m_potaHeard.clear(); }
     void clearSOTAHeard() { m_sotaHeard.clear(); }
 
@@ -93,6 +94,9 @@ private:
     Milliseconds m_remoteWindow = seconds(300);
     QHash<Key, Report> m_local;
     QHash<Key, Report> m_remote;
+    // The keys of m_local and m_remote by the time of their report, oldest first.
+    AgeIndex m_localAges;
+    AgeIndex m_remoteAges;
 };
 
 } // namespace quorvel
