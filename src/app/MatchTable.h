@@ -4,6 +4,7 @@
 #include "DecodeRoute.h"
 #include "MatchRow.h"
 #include "NewOneNotices.h"
+#include "PathCache.h"
 #include "ReachMap.h"
 #include "StationDX.h"
 #include "StationDXCache.h"
@@ -94,7 +95,7 @@ public:
     bool refreshPending() const { return m_refreshPending; }
     // The DXCC data changed: forget the cached facts; listed stations do not sound for it.
     void dxccChanged();
-    void setOwnLocator(const std::optional<Maidenhead> &locator) { m_ownLocator = locator; }
+    void setOwnLocator(const std::optional<Maidenhead> &locator) { m_paths.setOwn(locator); }
     // Forgets the click and the band counts of the previous run.
     void startRun();
 
@@ -136,8 +137,33 @@ signals:
     void newOne(const quorvel::NewOneNotice &notice); // a desktop notification is due
 
 private:
-    MatchRow makeRow(const Key &key, Timestamp now, const StationDXCache::BandDX &band,
+    // What a row is made of, looked up in the store and the side tables at a refresh: a row
+    // whose inputs did not change since it was made is kept, only its moment moves on.
+    struct RowInputs {
+        std::optional<Report> local;
+        std::optional<Report> remote; // within the report age
+        Needed needed = Needed::none;
+        bool worked = false;
+        const StationDX *dx = nullptr;
+        std::optional<Timestamp> pota;
+        std::optional<Timestamp> sota;
+        bool finishedQSO = false;
+        std::optional<Maidenhead> own;
+
+        friend bool operator==(const RowInputs &, const RowInputs &) = default;
+    };
+    struct BuiltRow {
+        RowInputs inputs;
+        MatchRow row;
+        quint64 refresh = 0; // the last refresh that listed it
+    };
+    RowInputs rowInputs(const Key &key, Timestamp now, const StationDXCache::BandDX &band,
+                        const StationDX *dx) const;
+    MatchRow makeRow(const Key &key, Timestamp now, const RowInputs &inputs,
                      std::shared_ptr<const StationDX> dx) const;
+    // The row of the key at now: the kept one when its inputs are the same, else a new one.
+    const MatchRow &row(const Key &key, Timestamp now, const StationDXCache::BandDX &band,
+                        std::shared_ptr<const StationDX> dx);
     void countRows(qint64 receiveOnly);
 
     Stations &m_stations;
@@ -147,7 +173,9 @@ private:
     Preferences &m_preferences;
     const Clock &m_clock;
     StationDXCache m_dx;
-    std::optional<Maidenhead> m_ownLocator;
+    PathCache m_paths;
+    QHash<Key, BuiltRow> m_built;
+    quint64 m_refreshes = 0;
 
     TableView m_view = TableView::bothWays;
     bool m_replyEnabled = false;
