@@ -35,7 +35,7 @@ free_port() {
   local port
   while :; do
     port=$((20000 + RANDOM % 40000))
-    [ -z "$(ss -Hun "sport = :$port")" ] && { echo "$port"; return; }
+    [ -z "$(ss -Huan "sport = :$port")" ] && { echo "$port"; return; }
   done
 }
 
@@ -62,6 +62,13 @@ read -r -t 60 ready <&4 || true
 "$program" --preferences "$work/preferences.json" >"$work/program.out" 2>&1 &
 program_pid=$!
 pids+=("$program_pid")
+
+# The program must listen on the sender's port, not on one another program holds.
+deadline=$((SECONDS + 30))
+until [ -n "$(ss -Huan "sport = :$port")" ]; do
+  [ "$SECONDS" -lt "$deadline" ] || { echo "evening: the program does not listen on port $port" >&2; exit 1; }
+  sleep 0.2
+done
 
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 status_kb() { awk -v key="$2:" '$1 == key { print $2 }' "/proc/$1/status"; }

@@ -191,7 +191,7 @@ int main(int argc, char **argv)
         Preferences preferences(preferencesFile);
         preferences.setText("call", kOwnCall);
         preferences.setText("ownLocator", "JO62QM");
-        preferences.setInteger("port", udpPort);
+        preferences.setText("port", QString::number(udpPort));
         preferences.setText("feedHost", broker.host());
         preferences.setInteger("feedPort", broker.webSocketPort());
         preferences.setTexts("trustedAuthorityFiles", {certificates.caFile()});
