@@ -8,8 +8,10 @@
 #     PLATFORM: offscreen (default) or xcb (on a private Xvfb)
 #     defaults: 60 s warm-up, 180 s measured
 # QUORVEL_EVENING_PERF=FILE also records a CPU profile of the measured time (perf record -g)
-# into FILE; QUORVEL_EVENING_PROGRAM runs another build of the program. Needs
-# build/src/ui/quorvel, build/bench/evening_sender, mosquitto, mosquitto_pub and, for xcb, Xvfb. Everything it writes stays in one folder, removed at the end.
+# into FILE (QUORVEL_EVENING_PERF_ARGS: other options of perf record, such as
+# "--call-graph dwarf"); QUORVEL_EVENING_PROGRAM runs another build of the program. Needs
+# build/src/ui/quorvel, build/bench/evening_sender, mosquitto, mosquitto_pub and, for xcb, Xvfb.
+# Everything it writes stays in one folder, removed at the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 platform=${1:-offscreen}
@@ -79,7 +81,7 @@ alive
 load_start=$(cut -d' ' -f1 /proc/loadavg)
 cpu_start=$(cpu_ticks "$program_pid")
 if [ -n "${QUORVEL_EVENING_PERF:-}" ]; then
-  perf record -g -o "$QUORVEL_EVENING_PERF" -p "$program_pid" -- sleep "$measure" >/dev/null 2>&1 &
+  perf record ${QUORVEL_EVENING_PERF_ARGS:--g} -o "$QUORVEL_EVENING_PERF" -p "$program_pid" -- sleep "$measure" >/dev/null 2>&1 &
   pids+=($!)
 fi
 sleep "$measure"

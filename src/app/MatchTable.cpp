@@ -179,11 +179,23 @@ bool MatchTable::alertSoundOn() const
 void MatchTable::startRun()
 {
     m_built.clear();
+    m_stable.reset();
     m_firstClickedKey.reset();
     m_bandReachInputs.reset();
 }
 
 void MatchTable::requestRefresh()
+{
+    m_anyChangePending = true;
+    queueRefresh();
+}
+
+void MatchTable::requestRefreshForReports()
+{
+    queueRefresh();
+}
+
+void MatchTable::queueRefresh()
 {
     if (m_refreshPending)
         return;
@@ -191,24 +203,84 @@ void MatchTable::requestRefresh()
     QMetaObject::invokeMethod(
         this,
         [this] {
-            if (m_refreshPending)
+            if (!m_refreshPending)
+                return;
+            const Timestamp now = m_clock.now();
+            const bool rowsStand = !m_anyChangePending && m_view == TableView::bothWays && m_stable
+                                && m_stable->storeChanges == m_stations.store.changesOfDecoded()
+                                && now >= m_stable->from && now < m_stable->until;
+            if (rowsStand)
+                refreshReports(now);
+            else
                 refresh();
         },
         Qt::QueuedConnection);
 }
 
-void MatchTable::refresh()
+void MatchTable::refreshReports(Timestamp now)
 {
     m_refreshPending = false;
-    const Timestamp now = m_clock.now();
     if (onRefresh)
         onRefresh(now);
-    m_stations.worked.expire(now);
+    pruneHistory(now);
+    updateBandReach(now);
+    emit refreshed();
+}
+
+void MatchTable::pruneHistory(Timestamp now)
+{
     // Refreshes come many times a second while reports pour in; the history ages by the second.
     if (!m_historyPruned || now - *m_historyPruned >= seconds(1) || now < *m_historyPruned) {
         m_stations.history.prune(now);
         m_historyPruned = now;
     }
+}
+
+void MatchTable::updateBandReach(Timestamp now)
+{
+    // The counts follow the tick: a burst of reports between two ticks changes them only when it
+    // adds stations, which the size of the map tells.
+    const MatchStore &store = m_stations.store;
+    const BandReachInputs inputs{now, store.remote().size(), store.remoteWindow()};
+    if (!m_bandReachInputs || inputs.changesCountsOf(*m_bandReachInputs)) {
+        m_bandReach = quorvel::bandReach(store.remote(), now, store.remoteWindow(), MatchStore::kFutureTolerance);
+        m_bandReachInputs = inputs;
+    }
+}
+
+Timestamp MatchTable::rowsStableUntil(Timestamp now) const
+{
+    // Logged QSOs and activator marks age on their own: no row stands while there are any.
+    const MatchStore &store = m_stations.store;
+    if (!m_stations.logged.isEmpty() || !store.potaHeard().isEmpty() || !store.sotaHeard().isEmpty())
+        return now;
+    constexpr qint64 kMillisPerDay = 86'400'000;
+    const qint64 millis = millisSinceEpoch(now);
+    Timestamp until = timestampFromMillis((millis >= 0 ? millis / kMillisPerDay + 1 : millis / kMillisPerDay) * kMillisPerDay);
+    // The moment an age shown in whole seconds moves on, and the moment the observation is too old.
+    const auto limit = [&until, now](Timestamp time, Milliseconds lifetime) {
+        const qint64 age = (now - time).count();
+        const qint64 nextSecond = age >= 0 ? (age / 1000 + 1) * 1000 : 0;
+        until = std::min({until, time + Milliseconds(nextSecond), time + lifetime + Milliseconds(1)});
+    };
+    for (const MatchRow &row : m_rows) {
+        if (row.heard)
+            limit(row.local.time, MatchStore::kLocalLifetime);
+        if (row.remote)
+            limit(row.remote->time, store.remoteWindow());
+    }
+    return until;
+}
+
+void MatchTable::refresh()
+{
+    m_refreshPending = false;
+    m_anyChangePending = false;
+    const Timestamp now = m_clock.now();
+    if (onRefresh)
+        onRefresh(now);
+    m_stations.worked.expire(now);
+    pruneHistory(now);
 
     std::optional<Key> remembered;
     if (m_selectedRow >= 0 && m_selectedRow < m_keys.size())
@@ -257,13 +329,8 @@ void MatchTable::refresh()
     for (const NewOneNotice &notice : m_notices.due(m_rows, now, m_notifyNewCountry, m_notifyNewBand))
         emit newOne(notice);
     countRows(receiveOnly);
-    // The counts follow the tick: a burst of reports between two ticks changes them only when it
-    // adds stations, which the size of the map tells.
-    const BandReachInputs inputs{now, store.remote().size(), store.remoteWindow()};
-    if (!m_bandReachInputs || inputs.changesCountsOf(*m_bandReachInputs)) {
-        m_bandReach = quorvel::bandReach(store.remote(), now, store.remoteWindow(), MatchStore::kFutureTolerance);
-        m_bandReachInputs = inputs;
-    }
+    updateBandReach(now);
+    m_stable = StableRows{now, rowsStableUntil(now), store.changesOfDecoded()};
 
     if (m_keys == previous) {
         if (!m_keys.isEmpty())

@@ -92,10 +92,18 @@ public:
     // A refresh at the end of the current event-loop turn: a burst of datagrams or reports
     // that arrive together (the decodes of one period) costs one refresh, not one each.
     void requestRefresh();
+    // The same for reception reports just filed: when none of them is of a decoded station and
+    // nothing has aged since the last refresh, the listed rows stand as they are and only what
+    // follows every report (the band counts, the status lines) is brought up to date.
+    void requestRefreshForReports();
     bool refreshPending() const { return m_refreshPending; }
     // The DXCC data changed: forget the cached facts; listed stations do not sound for it.
     void dxccChanged();
-    void setOwnLocator(const std::optional<Maidenhead> &locator) { m_paths.setOwn(locator); }
+    void setOwnLocator(const std::optional<Maidenhead> &locator)
+    {
+        m_paths.setOwn(locator);
+        m_stable.reset(); // the distances change with the next refresh, whatever asks for it
+    }
     // Forgets the click and the band counts of the previous run.
     void startRun();
 
@@ -165,6 +173,13 @@ private:
     const MatchRow &row(const Key &key, Timestamp now, const StationDXCache::BandDX &band,
                         std::shared_ptr<const StationDX> dx);
     void countRows(qint64 receiveOnly);
+    void queueRefresh();
+    void pruneHistory(Timestamp now);
+    void updateBandReach(Timestamp now);
+    // The first moment at which a listed row can change without a new decode or report: an age
+    // shown in whole seconds moves on, a decode or report gets too old, a new day begins.
+    Timestamp rowsStableUntil(Timestamp now) const;
+    void refreshReports(Timestamp now);
 
     Stations &m_stations;
     Reception &m_reception;
@@ -200,6 +215,13 @@ private:
     int m_selectedRow = -1;
     std::optional<Key> m_firstClickedKey;
     bool m_refreshPending = false;
+    bool m_anyChangePending = false; // a refresh was asked for by more than reception reports
+    struct StableRows {
+        Timestamp from;
+        Timestamp until;
+        quint64 storeChanges = 0;
+    };
+    std::optional<StableRows> m_stable; // of the latest full refresh
     QSet<DXAlert> m_dxAlerts; // only grows while the program runs
     NewOneNotices m_notices;
 };

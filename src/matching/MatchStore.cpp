@@ -54,6 +54,7 @@ struct Candidate {
 
 void MatchStore::setLocal(const Key &key, const Report &report)
 {
+    ++m_changesOfDecoded;
     if (report.isPOTA)
         keepLatest(m_potaHeard, key, report.time);
     if (report.isSOTA)
@@ -77,6 +78,8 @@ void MatchStore::setLocal(const Key &key, const Report &report)
 
 void MatchStore::setRemote(const Key &key, const Report &report)
 {
+    if (m_local.contains(key))
+        ++m_changesOfDecoded;
     const auto old = m_remote.constFind(key);
     if (old == m_remote.cend()) {
         m_remote.insert(key, report);
@@ -91,6 +94,7 @@ void MatchStore::setRemote(const Key &key, const Report &report)
 
 void MatchStore::removeLocal(const Key &key)
 {
+    ++m_changesOfDecoded;
     const auto old = m_local.constFind(key);
     if (old == m_local.cend())
         return;
@@ -100,12 +104,14 @@ void MatchStore::removeLocal(const Key &key)
 
 void MatchStore::clearLocal()
 {
+    ++m_changesOfDecoded;
     m_local.clear();
     m_localAges.clear();
 }
 
 void MatchStore::clearRemote()
 {
+    ++m_changesOfDecoded;
     m_remote.clear();
     m_remoteAges.clear();
 }
@@ -120,6 +126,7 @@ const Report *MatchStore::matchingRemote(const Key &key, Timestamp now) const
 
 void MatchStore::prune(Timestamp now)
 {
+    ++m_changesOfDecoded;
     for (const Key &key : m_localAges.expire(now, kLocalLifetime, kFutureTolerance))
         m_local.remove(key);
     // Fixed rather than the report window, so that a longer window chosen later can use the

@@ -140,3 +140,34 @@ TEST_F(TableRowsKeptTest, StartBeginsTheRowsAfresh)
     EXPECT_FALSE(row()->remote);
     EXPECT_EQ(MatchRowTexts::them(*row()), u"Calling you");
 }
+
+TEST_F(TableRowsKeptTest, AReportOfAStationWeDoNotDecodeLeavesTheRowsStanding)
+{
+    send(h.decode("CQ K1ABC FN42"));
+    spot("K1ABC", 5);
+    ASSERT_TRUE(row()); // a full refresh at this moment
+    const Timestamp listedAt = h.app().table().rows().first().at;
+    const auto stations20m = [this] {
+        const QList<BandReach> &reach = h.app().table().bandReach();
+        return reach.isEmpty() ? 0 : reach.first().stations;
+    };
+    ASSERT_EQ(stations20m(), 1);
+
+    h.clock().advance(10ms);
+    spot("W9XYZ", 5);
+    EXPECT_EQ(h.app().table().rows().first().at, listedAt) << "the rows stand";
+    EXPECT_EQ(stations20m(), 2) << "but a new reporter counts at once";
+    h.clock().advance(1s);
+    spot("W8XYZ", 5);
+    EXPECT_EQ(h.app().table().rows().first().at, h.clock().now()) << "the ages moved on: the rows are made anew";
+    EXPECT_EQ(stations20m(), 3);
+
+    h.clock().advance(10ms);
+    spot("K1ABC", 2);
+    EXPECT_EQ(h.app().table().rows().first().at, h.clock().now()) << "a report of a listed station";
+    EXPECT_EQ(MatchRowTexts::them(h.app().table().rows().first()), u"-7 dB · 2 s ago");
+
+    h.clock().advance(10ms);
+    send(h.decode("DL1ABC K2DEF -05"));
+    EXPECT_EQ(h.app().table().keys().size(), 2) << "a decode refreshes the rows at once";
+}
