@@ -11,10 +11,8 @@
 //   evening_sender PREFERENCES-FILE UDP-PORT SECONDS
 // Prints one line at the end: decodes=N reports=N.
 
-#include "common/Preferences.h"
+#include "LocalFeed.h"
 #include "support/DatagramBuilder.h"
-#include "support/MosquittoBroker.h"
-#include "support/TestCertificates.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -189,23 +187,13 @@ int main(int argc, char **argv)
     }
     {
         Preferences preferences(preferencesFile);
-        preferences.setText("call", kOwnCall);
-        preferences.setText("ownLocator", "JO62QM");
+        bench::pointAtBroker(preferences, broker, certificates, "en");
         preferences.setText("port", QString::number(udpPort));
-        preferences.setText("feedHost", broker.host());
-        preferences.setInteger("feedPort", broker.webSocketPort());
-        preferences.setTexts("trustedAuthorityFiles", {certificates.caFile()});
-        preferences.setText("ctyHost", "127.0.0.1:1");
-        preferences.setText("mapTileURL", QString());
-        preferences.setText("interfaceLanguage", "en");
-        preferences.setBoolean("startOnLaunch", true);
     }
 
-    // One publisher for the whole run, one message per line; the program reads the report from
-    // the payload, the topic only has to match its subscription.
+    // One publisher for the whole run.
     QProcess publisher;
-    publisher.start("mosquitto_pub", {"-h", "127.0.0.1", "-p", QString::number(broker.mqttPort()), "-t",
-                                      "pskr/filter/v2/20m/FT8/DL1ABC/X/JO62/XX00/230/0", "-l"});
+    publisher.start("mosquitto_pub", bench::reportPublisherArguments(broker));
     if (!publisher.waitForStarted(5000)) {
         std::fprintf(stderr, "mosquitto_pub did not start\n");
         return 1;
