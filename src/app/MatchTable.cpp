@@ -254,9 +254,11 @@ Timestamp MatchTable::rowsStableUntil(Timestamp now) const
     const MatchStore &store = m_stations.store;
     if (!m_stations.logged.isEmpty() || !store.potaHeard().isEmpty() || !store.sotaHeard().isEmpty())
         return now;
+    // The daily worked log and the notices begin a new day at midnight UTC.
     constexpr qint64 kMillisPerDay = 86'400'000;
     const qint64 millis = millisSinceEpoch(now);
-    Timestamp until = timestampFromMillis((millis >= 0 ? millis / kMillisPerDay + 1 : millis / kMillisPerDay) * kMillisPerDay);
+    const qint64 nextDay = millis >= 0 ? millis / kMillisPerDay + 1 : millis / kMillisPerDay;
+    Timestamp until = timestampFromMillis(nextDay * kMillisPerDay);
     // The moment an age shown in whole seconds moves on, and the moment the observation is too old.
     const auto limit = [&until, now](Timestamp time, Milliseconds lifetime) {
         const qint64 age = (now - time).count();

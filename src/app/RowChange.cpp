@@ -9,9 +9,11 @@ RowChange rowChange(const MatchRow &before, const MatchRow &after)
     moved.at = before.at;
     if (!(moved == before))
         return RowChange::facts;
-    const bool localAged = after.heard && wholeSecondsSince(after.local.time, after.at) != wholeSecondsSince(before.local.time, before.at);
-    const bool remoteAged = after.remote && wholeSecondsSince(after.remote->time, after.at)
-                          != wholeSecondsSince(before.remote->time, before.at);
+    const auto aged = [&](const Report &was, const Report &is) {
+        return wholeSecondsSince(is.time, after.at) != wholeSecondsSince(was.time, before.at);
+    };
+    const bool localAged = after.heard && aged(before.local, after.local);
+    const bool remoteAged = after.remote && aged(*before.remote, *after.remote);
     return localAged || remoteAged ? RowChange::ages : RowChange::none;
 }
 
