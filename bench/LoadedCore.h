@@ -29,6 +29,7 @@ public:
     const UDPPeer &peer() const { return m_peer; }
     quint16 udpPort() const { return m_udpPort; } // where the core listens for WSJT-X
     Timestamp now() const { return m_clock.now(); }
+    void advance(Milliseconds by) { m_clock.advance(by); }
 
 private:
     QByteArray decode(const QString &message, int snr) const;

@@ -7,9 +7,7 @@
 // Then start build/src/ui/quorvel --preferences PREFERENCES-FILE and press Alt+K (Alt+M in
 // English) for the map.
 
-#include "common/Preferences.h"
-#include "support/MosquittoBroker.h"
-#include "support/TestCertificates.h"
+#include "LocalFeed.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -91,15 +89,7 @@ int main(int argc, char **argv)
     }
     {
         Preferences preferences(preferencesFile);
-        preferences.setText("call", "DL1ABC");
-        preferences.setText("ownLocator", "JO62QM");
-        preferences.setText("feedHost", broker.host());
-        preferences.setInteger("feedPort", broker.webSocketPort());
-        preferences.setTexts("trustedAuthorityFiles", {certificates.caFile()});
-        preferences.setText("ctyHost", "127.0.0.1:1");
-        preferences.setText("mapTileURL", QString());
-        preferences.setText("interfaceLanguage", language);
-        preferences.setBoolean("startOnLaunch", true);
+        bench::pointAtBroker(preferences, broker, certificates, language);
     }
     std::printf("ready\n");
     std::fflush(stdout);
@@ -108,9 +98,7 @@ int main(int argc, char **argv)
     const qint64 end = QDateTime::currentMSecsSinceEpoch() + qint64(seconds) * 1000;
     while (QDateTime::currentMSecsSinceEpoch() < end) {
         QProcess publish;
-        // One message per line; the program reads the report from the payload, not the topic.
-        publish.start("mosquitto_pub", {"-h", "127.0.0.1", "-p", QString::number(broker.mqttPort()), "-t",
-                                        "pskr/filter/v2/20m/FT8/DL1ABC/X/JO62/XX00/230/0", "-l"});
+        publish.start("mosquitto_pub", bench::reportPublisherArguments(broker));
         if (!publish.waitForStarted(5000)) {
             std::fprintf(stderr, "mosquitto_pub did not start\n");
             return 1;

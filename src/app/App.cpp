@@ -61,7 +61,7 @@ App::App(Preferences &preferences, AppEnvironment environment, const Clock &cloc
     };
     connect(&m_reception, &Reception::decodesChanged, &m_table, &MatchTable::requestRefresh);
     connect(&m_reception, &Reception::bandReset, &m_table, &MatchTable::refresh);
-    connect(&m_feed, &Feed::reportsChanged, &m_table, &MatchTable::requestRefresh);
+    connect(&m_feed, &Feed::reportsChanged, &m_table, &MatchTable::requestRefreshForReports);
     connect(&m_feed, &Feed::reportsDropped, &m_table, &MatchTable::refresh);
 
     m_tick.setInterval(std::chrono::seconds(1));

@@ -9,12 +9,12 @@
 
 namespace quorvel {
 
-namespace {
-
 qint64 wholeSecondsSince(Timestamp time, Timestamp now)
 {
     return std::max<qint64>(0, std::chrono::duration_cast<std::chrono::seconds>(now - time).count());
 }
+
+namespace {
 
 QString reportText(const Report &report, Timestamp now)
 {

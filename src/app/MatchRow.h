@@ -40,6 +40,9 @@ struct MatchRow final {
     friend bool operator==(const MatchRow &, const MatchRow &) = default;
 };
 
+// The age a report cell shows: the whole seconds from time to now, never negative.
+qint64 wholeSecondsSince(Timestamp time, Timestamp now);
+
 // The texts of a row in the interface language of the moment they are made.
 namespace MatchRowTexts {
 

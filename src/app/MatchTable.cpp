@@ -178,11 +178,24 @@ bool MatchTable::alertSoundOn() const
 
 void MatchTable::startRun()
 {
+    m_built.clear();
+    m_stable.reset();
     m_firstClickedKey.reset();
     m_bandReachInputs.reset();
 }
 
 void MatchTable::requestRefresh()
+{
+    m_anyChangePending = true;
+    queueRefresh();
+}
+
+void MatchTable::requestRefreshForReports()
+{
+    queueRefresh();
+}
+
+void MatchTable::queueRefresh()
 {
     if (m_refreshPending)
         return;
@@ -190,24 +203,86 @@ void MatchTable::requestRefresh()
     QMetaObject::invokeMethod(
         this,
         [this] {
-            if (m_refreshPending)
+            if (!m_refreshPending)
+                return;
+            const Timestamp now = m_clock.now();
+            const bool rowsStand = !m_anyChangePending && m_view == TableView::bothWays && m_stable
+                                && m_stable->storeChanges == m_stations.store.changesOfDecoded()
+                                && now >= m_stable->from && now < m_stable->until;
+            if (rowsStand)
+                refreshReports(now);
+            else
                 refresh();
         },
         Qt::QueuedConnection);
 }
 
-void MatchTable::refresh()
+void MatchTable::refreshReports(Timestamp now)
 {
     m_refreshPending = false;
-    const Timestamp now = m_clock.now();
     if (onRefresh)
         onRefresh(now);
-    m_stations.worked.expire(now);
+    pruneHistory(now);
+    updateBandReach(now);
+    emit refreshed();
+}
+
+void MatchTable::pruneHistory(Timestamp now)
+{
     // Refreshes come many times a second while reports pour in; the history ages by the second.
     if (!m_historyPruned || now - *m_historyPruned >= seconds(1) || now < *m_historyPruned) {
         m_stations.history.prune(now);
         m_historyPruned = now;
     }
+}
+
+void MatchTable::updateBandReach(Timestamp now)
+{
+    // The counts follow the tick: a burst of reports between two ticks changes them only when it
+    // adds stations, which the size of the map tells.
+    const MatchStore &store = m_stations.store;
+    const BandReachInputs inputs{now, store.remote().size(), store.remoteWindow()};
+    if (!m_bandReachInputs || inputs.changesCountsOf(*m_bandReachInputs)) {
+        m_bandReach = quorvel::bandReach(store.remote(), now, store.remoteWindow(), MatchStore::kFutureTolerance);
+        m_bandReachInputs = inputs;
+    }
+}
+
+Timestamp MatchTable::rowsStableUntil(Timestamp now) const
+{
+    // Logged QSOs and activator marks age on their own: no row stands while there are any.
+    const MatchStore &store = m_stations.store;
+    if (!m_stations.logged.isEmpty() || !store.potaHeard().isEmpty() || !store.sotaHeard().isEmpty())
+        return now;
+    // The daily worked log and the notices begin a new day at midnight UTC.
+    constexpr qint64 kMillisPerDay = 86'400'000;
+    const qint64 millis = millisSinceEpoch(now);
+    const qint64 nextDay = millis >= 0 ? millis / kMillisPerDay + 1 : millis / kMillisPerDay;
+    Timestamp until = timestampFromMillis(nextDay * kMillisPerDay);
+    // The moment an age shown in whole seconds moves on, and the moment the observation is too old.
+    const auto limit = [&until, now](Timestamp time, Milliseconds lifetime) {
+        const qint64 age = (now - time).count();
+        const qint64 nextSecond = age >= 0 ? (age / 1000 + 1) * 1000 : 0;
+        until = std::min({until, time + Milliseconds(nextSecond), time + lifetime + Milliseconds(1)});
+    };
+    for (const MatchRow &row : m_rows) {
+        if (row.heard)
+            limit(row.local.time, MatchStore::kLocalLifetime);
+        if (row.remote)
+            limit(row.remote->time, store.remoteWindow());
+    }
+    return until;
+}
+
+void MatchTable::refresh()
+{
+    m_refreshPending = false;
+    m_anyChangePending = false;
+    const Timestamp now = m_clock.now();
+    if (onRefresh)
+        onRefresh(now);
+    m_stations.worked.expire(now);
+    pruneHistory(now);
 
     std::optional<Key> remembered;
     if (m_selectedRow >= 0 && m_selectedRow < m_keys.size())
@@ -242,23 +317,22 @@ void MatchTable::refresh()
     });
 
     qint64 receiveOnly = 0;
+    ++m_refreshes;
     m_rows.clear();
     m_rows.reserve(m_keys.size());
     for (qsizetype i = 0; i < m_keys.size(); ++i) {
-        m_rows.append(makeRow(m_keys[i], now, dx[i].first, std::move(dx[i].second)));
+        m_rows.append(row(m_keys[i], now, dx[i].first, std::move(dx[i].second)));
         if (!m_rows.back().remote)
             ++receiveOnly;
     }
+    // The kept rows of stations that left the table go once they outnumber the listed ones.
+    if (m_built.size() > 2 * m_keys.size() + 64)
+        m_built.removeIf([this](const auto &entry) { return entry.value().refresh != m_refreshes; });
     for (const NewOneNotice &notice : m_notices.due(m_rows, now, m_notifyNewCountry, m_notifyNewBand))
         emit newOne(notice);
     countRows(receiveOnly);
-    // The counts follow the tick: a burst of reports between two ticks changes them only when it
-    // adds stations, which the size of the map tells.
-    const BandReachInputs inputs{now, store.remote().size(), store.remoteWindow()};
-    if (!m_bandReachInputs || inputs.changesCountsOf(*m_bandReachInputs)) {
-        m_bandReach = quorvel::bandReach(store.remote(), now, store.remoteWindow(), MatchStore::kFutureTolerance);
-        m_bandReachInputs = inputs;
-    }
+    updateBandReach(now);
+    m_stable = StableRows{now, rowsStableUntil(now), store.changesOfDecoded()};
 
     if (m_keys == previous) {
         if (!m_keys.isEmpty())
@@ -293,61 +367,96 @@ void MatchTable::selectRow(int row)
     m_selectedRow = row >= 0 && row < m_keys.size() ? row : -1;
 }
 
-MatchRow MatchTable::makeRow(const Key &key, Timestamp now, const StationDXCache::BandDX &band,
-                             std::shared_ptr<const StationDX> dx) const
+MatchTable::RowInputs MatchTable::rowInputs(const Key &key, Timestamp now, const StationDXCache::BandDX &band,
+                                            const StationDX *dx) const
 {
     const MatchStore &store = m_stations.store;
+    RowInputs inputs;
+    if (const auto found = store.local().constFind(key); found != store.local().cend())
+        inputs.local = *found;
+    if (const Report *remote = store.matchingRemote(key, now))
+        inputs.remote = *remote;
+    inputs.needed = band.needed;
+    inputs.worked = band.worked || m_stations.worked.contains(key.call, key.band);
+    inputs.dx = dx;
+    // Most rows have no activator mark and no logged QSO: skip the look-ups then.
+    const QHash<Key, Timestamp> &potaHeard = store.potaHeard();
+    const QHash<Key, Timestamp> &sotaHeard = store.sotaHeard();
+    if (const auto pota = potaHeard.isEmpty() ? potaHeard.cend() : potaHeard.constFind(key); pota != potaHeard.cend())
+        inputs.pota = *pota;
+    if (const auto sota = sotaHeard.isEmpty() ? sotaHeard.cend() : sotaHeard.constFind(key); sota != sotaHeard.cend())
+        inputs.sota = *sota;
+    const LoggedQSOs &logged = m_stations.logged;
+    if (inputs.local && !logged.isEmpty()) {
+        if (const auto found = logged.constFind(key); found != logged.cend()) {
+            const Report &local = *inputs.local;
+            inputs.finishedQSO = *found >= local.time
+                              || (local.addressedToMe && !local.ending.isEmpty() && local.time - *found <= kClosingGrace);
+        }
+    }
+    inputs.own = m_paths.own();
+    return inputs;
+}
+
+MatchRow MatchTable::makeRow(const Key &key, Timestamp now, const RowInputs &inputs,
+                             std::shared_ptr<const StationDX> dx) const
+{
     MatchRow row;
     row.key = key;
     row.at = now;
-    const Report *local = nullptr;
-    if (const auto found = store.local().constFind(key); found != store.local().cend()) {
-        local = &*found;
-        row.local = *found;
-    } else {
+    const Report *local = inputs.local ? &*inputs.local : nullptr;
+    const Report *remote = inputs.remote ? &*inputs.remote : nullptr;
+    if (local)
+        row.local = *local;
+    else
         row.heard = false;
-    }
-    const Report *remote = store.matchingRemote(key, now);
     if (remote) {
         row.remote = *remote;
         if (local)
             row.margin = TwoWayMargin::margin(key.mode, local->snr, remote->snr);
     }
 
-    row.needed = band.needed;
+    row.needed = inputs.needed;
     row.dx = std::move(dx);
     row.locator = stationLocator(local, remote);
-    if (m_ownLocator && row.locator)
-        row.distanceKm = m_ownLocator->path(*row.locator).km;
+    if (row.locator) {
+        if (const auto path = m_paths.path(*row.locator))
+            row.distanceKm = path->km;
+    }
     row.newLocator = row.needed == Needed::none && row.locator && !m_dxcc.confirmedLocators().contains(row.locator->square());
 
-    // Most rows have no activator mark and no logged QSO: skip the look-ups then.
-    const QHash<Key, Timestamp> &potaHeard = store.potaHeard();
-    const QHash<Key, Timestamp> &sotaHeard = store.sotaHeard();
-    const auto pota = potaHeard.isEmpty() ? potaHeard.cend() : potaHeard.constFind(key);
-    const auto sota = sotaHeard.isEmpty() ? sotaHeard.cend() : sotaHeard.constFind(key);
-    const bool hasPOTA = pota != potaHeard.cend();
-    if (sota != sotaHeard.cend() && (!hasPOTA || *sota >= *pota))
+    if (inputs.sota && (!inputs.pota || *inputs.sota >= *inputs.pota))
         row.activity = Activity::sota;
-    else if (hasPOTA)
+    else if (inputs.pota)
         row.activity = Activity::pota;
 
-    const bool worked = band.worked || m_stations.worked.contains(key.call, key.band);
-    bool finishedQSO = false;
-    const LoggedQSOs &logged = m_stations.logged;
-    if (local && !logged.isEmpty()) {
-        if (const auto found = logged.constFind(key); found != logged.cend()) {
-            finishedQSO = *found >= local->time
-                       || (local->addressedToMe && !local->ending.isEmpty() && local->time - *found <= kClosingGrace);
-        }
-    }
-    row.style = choose(worked, local && local->isCQ, local && local->isPOTA, local && local->addressedToMe, finishedQSO);
+    row.style = choose(inputs.worked, local && local->isCQ, local && local->isPOTA, local && local->addressedToMe,
+                       inputs.finishedQSO);
     return row;
+}
+
+const MatchRow &MatchTable::row(const Key &key, Timestamp now, const StationDXCache::BandDX &band,
+                                std::shared_ptr<const StationDX> dx)
+{
+    RowInputs inputs = rowInputs(key, now, band, dx.get());
+    auto built = m_built.find(key);
+    if (built == m_built.end()) {
+        MatchRow made = makeRow(key, now, inputs, std::move(dx));
+        built = m_built.insert(key, BuiltRow{std::move(inputs), std::move(made), m_refreshes});
+    } else if (!(built->inputs == inputs)) {
+        built->row = makeRow(key, now, inputs, std::move(dx));
+        built->inputs = std::move(inputs);
+    } else {
+        built->row.at = now;
+    }
+    built->refresh = m_refreshes;
+    return built->row;
 }
 
 void MatchTable::dxccChanged()
 {
     m_dx.clear();
+    m_built.clear(); // the confirmed locators may have changed
     // Stations already listed were seen with the old data: they never sound for the change, nor
     // are they announced on the desktop.
     m_notices.markNotified(m_rows, m_clock.now());

@@ -4,6 +4,7 @@
 #include "DecodeRoute.h"
 #include "MatchRow.h"
 #include "NewOneNotices.h"
+#include "PathCache.h"
 #include "ReachMap.h"
 #include "StationDX.h"
 #include "StationDXCache.h"
@@ -91,10 +92,18 @@ public:
     // A refresh at the end of the current event-loop turn: a burst of datagrams or reports
     // that arrive together (the decodes of one period) costs one refresh, not one each.
     void requestRefresh();
+    // The same for reception reports just filed: when none of them is of a decoded station and
+    // nothing has aged since the last refresh, the listed rows stand as they are and only what
+    // follows every report (the band counts, the status lines) is brought up to date.
+    void requestRefreshForReports();
     bool refreshPending() const { return m_refreshPending; }
     // The DXCC data changed: forget the cached facts; listed stations do not sound for it.
     void dxccChanged();
-    void setOwnLocator(const std::optional<Maidenhead> &locator) { m_ownLocator = locator; }
+    void setOwnLocator(const std::optional<Maidenhead> &locator)
+    {
+        m_paths.setOwn(locator);
+        m_stable.reset(); // the distances change with the next refresh, whatever asks for it
+    }
     // Forgets the click and the band counts of the previous run.
     void startRun();
 
@@ -136,9 +145,41 @@ signals:
     void newOne(const quorvel::NewOneNotice &notice); // a desktop notification is due
 
 private:
-    MatchRow makeRow(const Key &key, Timestamp now, const StationDXCache::BandDX &band,
+    // What a row is made of, looked up in the store and the side tables at a refresh: a row
+    // whose inputs did not change since it was made is kept, only its moment moves on.
+    struct RowInputs {
+        std::optional<Report> local;
+        std::optional<Report> remote; // within the report age
+        Needed needed = Needed::none;
+        bool worked = false;
+        const StationDX *dx = nullptr;
+        std::optional<Timestamp> pota;
+        std::optional<Timestamp> sota;
+        bool finishedQSO = false;
+        std::optional<Maidenhead> own;
+
+        friend bool operator==(const RowInputs &, const RowInputs &) = default;
+    };
+    struct BuiltRow {
+        RowInputs inputs;
+        MatchRow row;
+        quint64 refresh = 0; // the last refresh that listed it
+    };
+    RowInputs rowInputs(const Key &key, Timestamp now, const StationDXCache::BandDX &band,
+                        const StationDX *dx) const;
+    MatchRow makeRow(const Key &key, Timestamp now, const RowInputs &inputs,
                      std::shared_ptr<const StationDX> dx) const;
+    // The row of the key at now: the kept one when its inputs are the same, else a new one.
+    const MatchRow &row(const Key &key, Timestamp now, const StationDXCache::BandDX &band,
+                        std::shared_ptr<const StationDX> dx);
     void countRows(qint64 receiveOnly);
+    void queueRefresh();
+    void pruneHistory(Timestamp now);
+    void updateBandReach(Timestamp now);
+    // The first moment at which a listed row can change without a new decode or report: an age
+    // shown in whole seconds moves on, a decode or report gets too old, a new day begins.
+    Timestamp rowsStableUntil(Timestamp now) const;
+    void refreshReports(Timestamp now);
 
     Stations &m_stations;
     Reception &m_reception;
@@ -147,7 +188,9 @@ private:
     Preferences &m_preferences;
     const Clock &m_clock;
     StationDXCache m_dx;
-    std::optional<Maidenhead> m_ownLocator;
+    PathCache m_paths;
+    QHash<Key, BuiltRow> m_built;
+    quint64 m_refreshes = 0;
 
     TableView m_view = TableView::bothWays;
     bool m_replyEnabled = false;
@@ -172,6 +215,13 @@ private:
     int m_selectedRow = -1;
     std::optional<Key> m_firstClickedKey;
     bool m_refreshPending = false;
+    bool m_anyChangePending = false; // a refresh was asked for by more than reception reports
+    struct StableRows {
+        Timestamp from;
+        Timestamp until;
+        quint64 storeChanges = 0;
+    };
+    std::optional<StableRows> m_stable; // of the latest full refresh
     QSet<DXAlert> m_dxAlerts; // only grows while the program runs
     NewOneNotices m_notices;
 };

@@ -75,10 +75,10 @@ StationDetail MatchTable::stationDetail(const MatchRow &row) const
 {
     StationDetail detail;
     detail.row = row;
-    if (m_ownLocator && row.locator) {
-        detail.shortPath = m_ownLocator->path(*row.locator);
+    if (row.locator)
+        detail.shortPath = m_paths.path(*row.locator);
+    if (detail.shortPath)
         detail.longPath = longPathOf(*detail.shortPath);
-    }
     if (const StationHistory::Track *track = m_stations.history.track(row.key))
         detail.history = *track;
     const qint64 entity = row.dx ? row.dx->entityID() : 0;
@@ -100,7 +100,7 @@ QList<BandReporter> MatchTable::bandReporters(const QString &band) const
 {
     const MatchStore &store = m_stations.store;
     return quorvel::bandReporters(store.remote(), band, m_clock.now(), store.remoteWindow(),
-                                  MatchStore::kFutureTolerance, m_ownLocator,
+                                  MatchStore::kFutureTolerance, m_paths.own(),
                                   [this](const QString &call) { return m_dx.station(call); });
 }
 
@@ -125,7 +125,7 @@ Reach MatchTable::reach(const ReachQuery &query) const
         return local != store.local().cend() && now - local->time <= MatchStore::kLocalLifetime
             && store.matchingRemote(key, now) != nullptr;
     };
-    return reachOf(store.remote(), now, store.remoteWindow(), MatchStore::kFutureTolerance, query, m_ownLocator,
+    return reachOf(store.remote(), now, store.remoteWindow(), MatchStore::kFutureTolerance, query, m_paths.own(),
                    entityOf, isTwoWay);
 }
 

@@ -6,9 +6,10 @@ namespace {
 
 constexpr qint64 kMillisPerDay = 86'400'000;
 
-QString idOf(const Key &key)
+// A station on a band: a notice is sent once whatever the mode.
+Key idOf(const Key &key)
 {
-    return key.call + u'|' + key.band;
+    return Key{key.call, key.band, QString()};
 }
 
 bool isTwoWay(const MatchRow &row)
@@ -65,7 +66,7 @@ QList<NewOneNotice> NewOneNotices::due(const QList<MatchRow> &rows, Timestamp no
         const bool wanted = (row.needed == Needed::newCountry && newCountry) || (row.needed == Needed::newBand && newBand);
         if (!wanted || !isTwoWay(row) || !row.dx || !row.dx->dx)
             continue;
-        const QString id = idOf(row.key);
+        const Key id = idOf(row.key);
         if (m_sent.contains(id))
             continue;
         m_sent.insert(id);

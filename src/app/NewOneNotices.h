@@ -46,7 +46,7 @@ private:
     void startDay(Timestamp now);
 
     qint64 m_day = -1;     // days since the epoch, UTC
-    QSet<QString> m_sent;  // call|band of this day
+    QSet<Key> m_sent;      // the calls and bands of this day (the mode left empty)
 };
 
 } // namespace quorvel

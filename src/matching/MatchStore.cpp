@@ -11,20 +11,14 @@ namespace quorvel {
 
 namespace {
 
-Timestamp timeOf(const Report &report) { return report.time; }
-Timestamp timeOf(Timestamp time) { return time; }
-
-// Keeps the entries at most lifetime old and at most kFutureTolerance ahead of now.
-template <class T>
-void pruneMap(QHash<Key, T> &map, Timestamp now, Milliseconds lifetime)
+// Keeps the entries at most lifetime old and at most kFutureTolerance ahead of now. For the
+// activator maps, which hold only the few stations that called CQ POTA or SOTA.
+void pruneMap(QHash<Key, Timestamp> &map, Timestamp now, Milliseconds lifetime)
 {
-    for (auto it = map.begin(); it != map.end();) {
-        const Timestamp t = timeOf(it.value());
-        if (now - t > lifetime || t - now > MatchStore::kFutureTolerance)
-            it = map.erase(it);
-        else
-            ++it;
-    }
+    map.removeIf([now, lifetime](const auto &entry) {
+        const Timestamp t = entry.value();
+        return now - t > lifetime || t - now > MatchStore::kFutureTolerance;
+    });
 }
 
 void keepLatest(QHash<Key, Timestamp> &heard, const Key &key, Timestamp time)
@@ -60,6 +54,7 @@ struct Candidate {
 
 void MatchStore::setLocal(const Key &key, const Report &report)
 {
+    ++m_changesOfDecoded;
     if (report.isPOTA)
         keepLatest(m_potaHeard, key, report.time);
     if (report.isSOTA)
@@ -68,11 +63,13 @@ void MatchStore::setLocal(const Key &key, const Report &report)
     const auto old = m_local.constFind(key);
     if (old == m_local.cend()) {
         m_local.insert(key, report);
+        m_localAges.insert(key, report.time);
         return;
     }
     if (old->time >= report.time)
         return;
 
+    m_localAges.move(key, old->time, report.time);
     Report stored = report;
     if (!stored.locator && report.time - old->time <= kLocatorCarryOver)
         stored.locator = old->locator;
@@ -81,10 +78,42 @@ void MatchStore::setLocal(const Key &key, const Report &report)
 
 void MatchStore::setRemote(const Key &key, const Report &report)
 {
+    if (m_local.contains(key))
+        ++m_changesOfDecoded;
     const auto old = m_remote.constFind(key);
-    if (old != m_remote.cend() && old->time >= report.time)
+    if (old == m_remote.cend()) {
+        m_remote.insert(key, report);
+        m_remoteAges.insert(key, report.time);
         return;
+    }
+    if (old->time >= report.time)
+        return;
+    m_remoteAges.move(key, old->time, report.time);
     m_remote.insert(key, report);
+}
+
+void MatchStore::removeLocal(const Key &key)
+{
+    ++m_changesOfDecoded;
+    const auto old = m_local.constFind(key);
+    if (old == m_local.cend())
+        return;
+    m_localAges.remove(key, old->time);
+    m_local.erase(old);
+}
+
+void MatchStore::clearLocal()
+{
+    ++m_changesOfDecoded;
+    m_local.clear();
+    m_localAges.clear();
+}
+
+void MatchStore::clearRemote()
+{
+    ++m_changesOfDecoded;
+    m_remote.clear();
+    m_remoteAges.clear();
 }
 
 const Report *MatchStore::matchingRemote(const Key &key, Timestamp now) const
@@ -97,10 +126,13 @@ const Report *MatchStore::matchingRemote(const Key &key, Timestamp now) const
 
 void MatchStore::prune(Timestamp now)
 {
-    pruneMap(m_local, now, kLocalLifetime);
+    ++m_changesOfDecoded;
+    for (const Key &key : m_localAges.expire(now, kLocalLifetime, kFutureTolerance))
+        m_local.remove(key);
     // Fixed rather than the report window, so that a longer window chosen later can use the
     // reports already received.
-    pruneMap(m_remote, now, kRemoteLifetime);
+    for (const Key &key : m_remoteAges.expire(now, kRemoteLifetime, kFutureTolerance))
+        m_remote.remove(key);
     pruneMap(m_potaHeard, now, kActivatorLifetime);
     pruneMap(m_sotaHeard, now, kActivatorLifetime);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AgeIndex.h"
 #include "CallingFilter.h"
 #include "Key.h"
 #include "MatchSort.h"
@@ -61,12 +62,29 @@ public:
     // Files a reception report unless the stored one is at least as new.
     void setRemote(const Key &key, const Report &report);
     // Sets the POTA time as it stands, even to an earlier one.
-    void setPOTAHeard(const Key &key, Timestamp time) { m_potaHeard.insert(key, time); }
-    void removeLocal(const Key &key) { m_local.remove(key); }
-    void clearLocal() { m_local.clear(); }
-    void clearRemote() { m_remote.clear(); }
-    void clearPOTAHeard() { m_potaHeard.clear(); }
-    void clearSOTAHeard() { m_sotaHeard.clear(); }
+    void setPOTAHeard(const Key &key, Timestamp time)
+    {
+        m_potaHeard.insert(key, time);
+        ++m_changesOfDecoded;
+    }
+    void removeLocal(const Key &key);
+    void clearLocal();
+    void clearRemote();
+    void clearPOTAHeard()
+    {
+        m_potaHeard.clear();
+        ++m_changesOfDecoded;
+    }
+    void clearSOTAHeard()
+    {
+        m_sotaHeard.clear();
+        ++m_changesOfDecoded;
+    }
+
+    // Counts the changes that can touch a decoded station: decodes filed or removed, activator
+    // times, reports of decoded stations. Reports of stations without a decode do not count:
+    // the table can tell that they changed nothing it lists in both directions.
+    quint64 changesOfDecoded() const { return m_changesOfDecoded; }
 
     // The remote report of the key when it is within the report window at now, else null.
     const Report *matchingRemote(const Key &key, Timestamp now) const;
@@ -93,6 +111,10 @@ private:
     Milliseconds m_remoteWindow = seconds(300);
     QHash<Key, Report> m_local;
     QHash<Key, Report> m_remote;
+    // The keys of m_local and m_remote by the time of their report, oldest first.
+    AgeIndex m_localAges;
+    AgeIndex m_remoteAges;
+    quint64 m_changesOfDecoded = 0;
 };
 
 } // namespace quorvel

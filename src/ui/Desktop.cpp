@@ -147,10 +147,8 @@ void Desktop::bindTable()
     CallingHeaderView *header = m_main->header();
     MatchTable &matches = m_app.table();
     connect(&matches, &MatchTable::rowsReloaded, &m_model, &MatchTableModel::reload);
-    connect(&matches, &MatchTable::rowsUpdated, this, [this, table] {
-        m_model.update();
-        table->viewport()->update(); // the row colours
-    });
+    // The model announces the rows that changed, colours included; the view repaints those.
+    connect(&matches, &MatchTable::rowsUpdated, &m_model, &MatchTableModel::update);
     connect(&matches, &MatchTable::selectionChanged, this, &Desktop::showSelection);
     connect(table->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this, table] {
         if (m_showingSelection)

@@ -95,10 +95,11 @@ MainWindow::MainWindow(App &app, Reception &reception, Feed &feed, MatchTable &m
     buildBandRow(stack);
     buildReportAgeRow(stack);
 
-    m_net = Rows::label(feedStateText(m_feed.state()), m_content);
-    m_local = Rows::label(m_reception.status().de, m_content);
-    m_count = Rows::label(m_matches.countLine().de, m_content, 17, QFont::DemiBold);
-    m_local->setWordWrap(true);
+    m_net = new StatusLine(Rows::label(feedStateText(m_feed.state()), m_content), m_content);
+    auto *local = Rows::label(m_reception.status().de, m_content);
+    local->setWordWrap(true);
+    m_local = new StatusLine(local, m_content);
+    m_count = new StatusLine(Rows::label(m_matches.countLine().de, m_content, 17, QFont::DemiBold), m_content);
     m_preferencesLine = Rows::label(QString(), m_content);
     m_preferencesLine->setWordWrap(true);
     m_preferencesLine->setTextInteractionFlags(Qt::TextSelectableByMouse); // the copy's path, for a file manager
@@ -110,7 +111,7 @@ MainWindow::MainWindow(App &app, Reception &reception, Feed &feed, MatchTable &m
     buildLegend(stack);
     buildViewRow(stack);
     buildTable(stack, model);
-    m_diagnostics = Rows::note(QString(), m_content);
+    m_diagnostics = new StatusLine(Rows::note(QString(), m_content), m_content);
     stack->addWidget(m_diagnostics);
 
     connect(&m_app, &App::statusChanged, this, &MainWindow::showStatus);
@@ -338,7 +339,7 @@ void MainWindow::pushCall()
 void MainWindow::showStatus()
 {
     m_net->setText(UIStrings::text(feedStateText(m_feed.state())));
-    Rows::setTextColor(m_net, m_feed.live() ? Theme::kSystemGreen : Theme::secondaryText(palette()));
+    Rows::setTextColor(m_net->label(), m_feed.live() ? Theme::kSystemGreen : Theme::secondaryText(palette()));
     m_local->setText(m_reception.status().shown());
     m_preferencesLine->setText(m_app.preferencesStatus().shown());
     m_preferencesLine->setVisible(!m_preferencesLine->text().isEmpty());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "StatusLine.h"
 #include "common/UIStrings.h"
 
 #include <QList>
@@ -49,11 +50,11 @@ public:
     QPushButton *startButton() const { return m_start; }
     QComboBox *fallback() const { return m_fallback; }
     QComboBox *reportAge() const { return m_reportAge; }
-    QLabel *netLine() const { return m_net; }
-    QLabel *localLine() const { return m_local; }
+    QLabel *netLine() const { return m_net->label(); }
+    QLabel *localLine() const { return m_local->label(); }
     QLabel *preferencesLine() const { return m_preferencesLine; }
-    QLabel *countLine() const { return m_count; }
-    QLabel *diagnosticsLine() const { return m_diagnostics; }
+    QLabel *countLine() const { return m_count->label(); }
+    QLabel *diagnosticsLine() const { return m_diagnostics->label(); }
     BandReachLine *bandReach() const { return m_bandReach; }
     // Beside the band line: opens the reach map.
     QPushButton *reachMapButton() const { return m_reachMap; }
@@ -105,11 +106,11 @@ private:
     QPushButton *m_start = nullptr;
     QComboBox *m_fallback = nullptr;
     QComboBox *m_reportAge = nullptr;
-    QLabel *m_net = nullptr;
-    QLabel *m_local = nullptr;
+    StatusLine *m_net = nullptr;
+    StatusLine *m_local = nullptr;
     QLabel *m_preferencesLine = nullptr; // hidden while the settings file gives nothing to report
-    QLabel *m_count = nullptr;
-    QLabel *m_diagnostics = nullptr;
+    StatusLine *m_count = nullptr;
+    StatusLine *m_diagnostics = nullptr;
     QComboBox *m_view = nullptr;
     BandReachLine *m_bandReach = nullptr;
     QPushButton *m_reachMap = nullptr;

@@ -4,6 +4,7 @@
 #include "MatchTableTexts.h"
 #include "Theme.h"
 #include "app/MatchTable.h"
+#include "app/RowChange.h"
 #include "common/UIStrings.h"
 
 namespace quorvel {
@@ -50,15 +51,27 @@ void MatchTableModel::update()
         reload();
         return;
     }
-    m_rows = m_matches.rows();
-    if (m_rows.isEmpty())
-        return;
-    const int last = int(m_rows.size()) - 1;
-    // The columns whose content changes with time; the row colours are painted from the
-    // style role, which the view repaints with them.
-    for (const MatchColumn column : {MatchColumn::call, MatchColumn::activity, MatchColumn::state,
-                                     MatchColumn::distance, MatchColumn::you, MatchColumn::them, MatchColumn::margin})
-        emit dataChanged(index(0, int(column)), index(last, int(column)));
+    const QList<MatchRow> before = std::exchange(m_rows, m_matches.rows());
+    // Only the rows that look different are repainted: a row with new facts in every cell, a
+    // row whose reports only grew older in its you and them cells. Neighbouring rows of the same
+    // kind go out as one range.
+    const auto emitRun = [this](int first, int last, RowChange change) {
+        if (change == RowChange::facts)
+            emit dataChanged(index(first, 0), index(last, kMatchColumnCount - 1));
+        else if (change == RowChange::ages)
+            emit dataChanged(index(first, int(MatchColumn::you)), index(last, int(MatchColumn::them)));
+    };
+    int runStart = 0;
+    RowChange runChange = RowChange::none;
+    for (int i = 0; i < int(m_rows.size()); ++i) {
+        const RowChange change = rowChange(before.at(i), m_rows.at(i));
+        if (change != runChange) {
+            emitRun(runStart, i - 1, runChange);
+            runStart = i;
+            runChange = change;
+        }
+    }
+    emitRun(runStart, int(m_rows.size()) - 1, runChange);
 }
 
 void MatchTableModel::retitle()

@@ -13,8 +13,8 @@ class FlagImages;
 
 // The match table's model: the row snapshots of the core's latest refresh, one row per listed
 // station. data() only looks values up and formats them in the interface language; the
-// delegate paints them. A reload resets the model; an update of the same rows changes only the
-// time-dependent columns.
+// delegate paints them. A reload resets the model; an update of the same rows announces only
+// the rows and cells that look different.
 class MatchTableModel final : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -41,7 +41,8 @@ public:
 
     // The core reloaded its rows: a model reset.
     void reload();
-    // The same stations with fresh ages, reports and colours.
+    // The same stations with fresh ages, reports and colours: dataChanged for the rows whose
+    // facts changed, and for the report cells of those whose reports only aged.
     void update();
     // The column titles follow the interface language.
     void retitle();

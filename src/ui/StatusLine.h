@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QLabel>
+#include <QWidget>
+
+namespace quorvel {
+
+// A line of status text that changes many times a second (counters, the age of the last
+// message, the latest decode). A QLabel in a layout makes the whole window lay out again on
+// every new text; here the label sits alone in a holder without a layout, so a new text only
+// repaints the line. The holder asks the window for a new layout only when the label's size
+// hints changed (a number that gains a digit, a wrapped text that gains or loses a line, the
+// other language), however the text was set.
+class StatusLine final : public QWidget {
+public:
+    // Takes the label (made by Rows::label or Rows::note, with its font and colour) as its child.
+    StatusLine(QLabel *label, QWidget *parent);
+
+    QLabel *label() const { return m_label; }
+    void setText(const QString &text) { m_label->setText(text); }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int width) const override;
+
+protected:
+    bool event(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    struct Hints {
+        QSize size, minimum;
+        int heightAtWidth = -1;
+        bool operator==(const Hints &) const = default;
+    };
+    Hints hints() const;
+    void takeHints();
+
+    QLabel *m_label;
+    Hints m_hints; // what the window's layout last heard
+
+};
+
+} // namespace quorvel

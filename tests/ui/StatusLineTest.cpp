@@ -1,0 +1,109 @@
+// A status line that changes many times a second lays its window out again only when its size
+// changes, however its text was set.
+
+#include "ui/StatusLine.h"
+
+#include <QFontDatabase>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+using namespace quorvel;
+
+namespace {
+
+// Counts the layout passes that the window is asked for.
+class LayoutRequests final : public QObject {
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::LayoutRequest)
+            ++count;
+        return false;
+    }
+};
+
+// A window 300 px wide: a wrapped status line in fixed-pitch digits (so "52" and "53" take the
+// same room) above a widget that moves down when the line grows.
+struct StatusWindow {
+    QWidget window;
+    StatusLine *line;
+    QWidget *below;
+    LayoutRequests requests;
+
+    StatusWindow()
+    {
+        auto *layout = new QVBoxLayout(&window);
+        auto *label = new QLabel(QStringLiteral("MQTT: 52 received"));
+        label->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+        label->setWordWrap(true);
+        line = new StatusLine(label, &window);
+        below = new QWidget(&window);
+        below->setFixedHeight(20);
+        layout->addWidget(line);
+        layout->addWidget(below);
+        layout->addStretch();
+        window.setFixedSize(300, 400);
+        window.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+        QCoreApplication::processEvents();
+        window.installEventFilter(&requests);
+    }
+};
+
+QString longText()
+{
+    return QStringLiteral("MQTT: 52 received · 52 accepted · last message: 3 s · a text long enough to wrap twice");
+}
+
+} // namespace
+
+TEST(StatusLine, ANewTextOfTheSameSizeOnlyRepaintsTheLine)
+{
+    StatusWindow w;
+    const QRect before = w.line->geometry();
+    for (int count = 53; count < 60; ++count) {
+        w.line->setText(QStringLiteral("MQTT: %1 received").arg(count));
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(w.line->label()->text(), QStringLiteral("MQTT: 59 received"));
+    EXPECT_EQ(w.requests.count, 0);
+    EXPECT_EQ(w.line->geometry(), before);
+    EXPECT_EQ(w.line->label()->geometry(), w.line->rect());
+}
+
+TEST(StatusLine, AnyTextThatNeedsMoreRoomGetsItAndGivesItBack)
+{
+    // Set through the line, or on the label itself as the language switch does.
+    const struct {
+        const char *name;
+        bool throughLabel;
+    } cases[] = {{"through the line", false}, {"on the label", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        StatusWindow w;
+        const int oneLine = w.line->height();
+        const auto show = [&](const QString &text) {
+            if (c.throughLabel)
+                w.line->label()->setText(text);
+            else
+                w.line->setText(text);
+            QCoreApplication::processEvents();
+            QCoreApplication::processEvents(); // the window's layout pass follows the line's
+        };
+
+        show(longText());
+        EXPECT_GT(w.requests.count, 0);
+        EXPECT_EQ(w.line->height(), w.line->label()->heightForWidth(w.line->width()));
+        EXPECT_GT(w.line->height(), oneLine);
+        EXPECT_GE(w.below->y(), w.line->geometry().bottom());
+        EXPECT_EQ(w.line->label()->geometry(), w.line->rect());
+
+        show(QStringLiteral("MQTT: 60 received"));
+        EXPECT_EQ(w.line->height(), oneLine);
+    }
+}
