@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QLoggingCategory>
+#include <QTimer>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -41,6 +42,18 @@ struct Outcome {
     }
 };
 
+// A UDP socket connected to the port on 127.0.0.1, for a sender thread.
+int loopbackSender(quint16 port)
+{
+    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    to.sin_port = htons(port);
+    ::connect(fd, reinterpret_cast<const sockaddr *>(&to), sizeof to);
+    return fd;
+}
+
 // count datagrams at rate per second (0: back to back) from a sender thread into a UDPInput
 // whose deliveries the main thread processes meanwhile.
 Outcome receive(qint64 count, double rate)
@@ -67,12 +80,7 @@ Outcome receive(qint64 count, double rate)
     double sendSeconds = 0; // written by the sender before senderDone
     clock.start();
     std::thread sender([&] {
-        const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-        sockaddr_in to{};
-        to.sin_family = AF_INET;
-        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        to.sin_port = htons(port);
-        ::connect(fd, reinterpret_cast<const sockaddr *>(&to), sizeof to);
+        const int fd = loopbackSender(port);
         const auto begin = std::chrono::steady_clock::now();
         qint64 i = 0;
         while (i < count) {
@@ -168,6 +176,52 @@ void largestWholeBurst(benchmark::State &state)
     state.counters["datagrams"] = double(best);
 }
 BENCHMARK(largestWholeBurst)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// A flood of small datagrams for a few seconds, each delivery costing the main thread 10 µs as
+// the pipeline's work does: the longest wait of a 50 ms timer (the one-second tick, the feed's
+// watchdog) while the flood lasts. It should stay far below a second.
+void timerGapUnderFlood(benchmark::State &state)
+{
+    qint64 longestGap = 0;
+    qint64 delivered = 0;
+    for (auto _ : state) {
+        UDPInput input;
+        input.onData = [&](const QByteArray &, const UDPPeer &) {
+            ++delivered;
+            std::this_thread::sleep_for(std::chrono::microseconds(10));
+        };
+        if (input.start(0, UDPInput::kLocal)) {
+            state.SkipWithError("cannot open the UDP input");
+            return;
+        }
+        const quint16 port = input.boundPort();
+        std::atomic<bool> flooding{true};
+        std::thread sender([&] {
+            const int fd = loopbackSender(port);
+            const char small[40] = {};
+            while (flooding.load())
+                ::send(fd, small, sizeof small, 0);
+            ::close(fd);
+        });
+        QElapsedTimer clock;
+        clock.start();
+        qint64 lastTick = 0;
+        QTimer tick;
+        tick.setInterval(50);
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            longestGap = std::max(longestGap, clock.elapsed() - lastTick);
+            lastTick = clock.elapsed();
+        });
+        tick.start();
+        while (clock.elapsed() < state.range(0) * 1000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        flooding = false;
+        sender.join();
+    }
+    state.counters["longest_timer_gap_ms"] = double(longestGap);
+    state.counters["delivered"] = double(delivered);
+}
+BENCHMARK(timerGapUnderFlood)->Arg(5)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 } // namespace
 

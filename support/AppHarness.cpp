@@ -15,6 +15,8 @@ AppHarness::AppHarness(AppEnvironment environment, bool launched)
       m_preferences(std::make_unique<Preferences>(m_dirPath + QStringLiteral("/preferences.json")))
 {
     UIStrings::setEnglish(true);
+    // No window a test opens may fetch map tiles from the internet: the outline alone.
+    m_preferences->setText(QStringLiteral("mapTileURL"), QString());
     m_app = std::make_unique<App>(*m_preferences, prepared(std::move(environment)), m_clock);
     if (launched)
         m_app->launch();
@@ -71,6 +73,12 @@ QByteArray AppHarness::decode(const QString &message, int snr, int ageSeconds, c
 {
     const quint32 stamp = millisOfDay(m_clock.now() - std::chrono::seconds(ageSeconds));
     return decodeDatagram({.timeMillis = stamp, .snr = snr, .message = message}, id);
+}
+
+QByteArray AppHarness::reply(const QString &message, int snr, int ageSeconds, const QString &id) const
+{
+    const quint32 stamp = millisOfDay(m_clock.now() - std::chrono::seconds(ageSeconds));
+    return replyDatagram({.timeMillis = stamp, .snr = snr, .message = message}, id);
 }
 
 } // namespace quorvel::test

@@ -42,6 +42,8 @@ public:
 
     // A Decode datagram stamped at the clock's current time of day (minus ageSeconds).
     QByteArray decode(const QString &message, int snr = -10, int ageSeconds = 0, const QString &id = "WSJT-X") const;
+    // The Reply that calls the station of that decode, written from the same fields.
+    QByteArray reply(const QString &message, int snr = -10, int ageSeconds = 0, const QString &id = "WSJT-X") const;
 
 private:
     AppEnvironment prepared(AppEnvironment environment);

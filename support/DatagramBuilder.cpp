@@ -62,6 +62,14 @@ QByteArray decodeDatagram(const DecodeFields &f, const QString &id, quint32 sche
     return b;
 }
 
+QByteArray replyDatagram(const DecodeFields &f, const QString &id, quint32 schema)
+{
+    DatagramBuilder b(4, id, schema);
+    b.u32(f.timeMillis).i32(f.snr).f64(f.deltaTime).u32(f.deltaFrequency).text(f.mode).text(f.message);
+    b.boolean(f.lowConfidence.value_or(false));
+    return b.u8(0); // no keyboard modifiers
+}
+
 quint32 millisOfDay(Timestamp time)
 {
     constexpr qint64 day = 86'400'000;

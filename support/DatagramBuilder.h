@@ -50,6 +50,9 @@ struct DecodeFields {
 };
 
 QByteArray decodeDatagram(const DecodeFields &fields, const QString &id = QStringLiteral("WSJT-X"), quint32 schema = 2);
+// The Reply that asks WSJT-X to call the station of that decode, as WSJT-X expects it: the header,
+// the decode's fields from its time to its low-confidence flag, and no keyboard modifiers.
+QByteArray replyDatagram(const DecodeFields &fields, const QString &id = QStringLiteral("WSJT-X"), quint32 schema = 2);
 // The milliseconds since midnight UTC of a moment, as a Decode carries its time.
 quint32 millisOfDay(Timestamp time);
 // A Status message that stops after the mode text (JTDX and WSJT-X send many more fields).

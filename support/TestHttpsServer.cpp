@@ -51,6 +51,7 @@ QUrl TestHttpsServer::url(const QString &path) const
 
 void TestHttpsServer::serve(QSslSocket *socket)
 {
+    ++m_connections;
     connect(socket, &QSslSocket::disconnected, socket, &QObject::deleteLater);
     auto buffer = std::make_shared<QByteArray>();
     connect(socket, &QSslSocket::readyRead, this, [this, socket, buffer] {

@@ -50,6 +50,8 @@ public:
     // Answers every request to path; wins over a canned response.
     void setHandler(const QString &path, Handler handler) { m_handlers.insert(path, std::move(handler)); }
     int requests(const QString &path) const { return m_requests.value(path); }
+    // Connections accepted so far, whatever they asked for (or whether they asked at all).
+    int connections() const { return m_connections; }
     // The request head (request line and header fields) of the latest request to path.
     QByteArray lastRequestHead(const QString &path) const { return m_heads.value(path); }
     // The bytes of all answers to path the connections took, header fields included.
@@ -66,6 +68,7 @@ private:
     QHash<QString, int> m_requests;
     QHash<QString, QByteArray> m_heads;
     QHash<QString, qint64> m_sent;
+    int m_connections = 0;
 };
 
 } // namespace quorvel::test

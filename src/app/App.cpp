@@ -64,7 +64,7 @@ App::App(Preferences &preferences, AppEnvironment environment, const Clock &cloc
     connect(&m_feed, &Feed::reportsChanged, &m_table, &MatchTable::requestRefreshForReports);
     connect(&m_feed, &Feed::reportsDropped, &m_table, &MatchTable::refresh);
 
-    m_tick.setInterval(std::chrono::seconds(1));
+    m_tick.setInterval(m_environment.tick);
     connect(&m_tick, &QTimer::timeout, &m_table, &MatchTable::refresh);
     connect(&m_table, &MatchTable::refreshed, this, [this] {
         if (m_liveView.running())

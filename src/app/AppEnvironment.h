@@ -22,6 +22,7 @@ struct AppEnvironment final {
     QStringList extraAuthorities = {};          // PEM files; a preference
     MQTTIntervals feedIntervals = {};
     DXCCSources dxccSources = {};
+    std::chrono::milliseconds tick = std::chrono::seconds(1); // the table's refresh; shortened by tests
 
     // The standard folders and the host settings stored in the preferences.
     static AppEnvironment fromPreferences(const Preferences &preferences);

@@ -44,6 +44,8 @@ WavelogSync::WavelogSync(DXCCStore &store, Preferences &preferences, WebTranspor
 {
     m_timer.setInterval(autoInterval);
     connect(&m_timer, &QTimer::timeout, this, [this] {
+        if (onAutoTick)
+            onAutoTick();
         if (autoSync())
             sync(false);
     });

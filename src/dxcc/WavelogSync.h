@@ -73,6 +73,8 @@ public:
     std::function<void(const WavelogRun &)> onFinished;
     // A page's answer arrived; it is read on a thread of its own and imported when it is ready.
     std::function<void()> onPageArrived;
+    // Each tick of the automatic timer, before it looks at "wavelogAuto".
+    std::function<void()> onAutoTick;
 
     const QString &status() const { return m_status; }
     bool busy() const { return m_busy; }

@@ -175,7 +175,7 @@ Bilingual UDPInput::openFailureText(const SystemError &error)
 }
 
 // Runs on the reader thread until stop() writes to the wake pipe. Touches nothing of the
-// object but the backlog counter; datagrams reach the main thread only as posted tasks.
+// object but the backlog and drop counters; datagrams reach the main thread only as posted tasks.
 void UDPInput::readLoop(int fd, int wakeFd, quint64 generation)
 {
     std::unique_ptr<char[]> buffer(new char[kReadBuffer]);
@@ -216,6 +216,7 @@ void UDPInput::readLoop(int fd, int wakeFd, quint64 generation)
             if (backlog + cost + datagramCost > kMaxBacklogBytes
                 || waiting + qint64(batch.size()) >= kMaxBacklogDatagrams) {
                 ++dropped;
+                m_dropped.fetch_add(1, std::memory_order_relaxed);
                 continue;
             }
             batch.push_back({QByteArray(buffer.get(), n), sockets::peerOf(from)});

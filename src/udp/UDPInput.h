@@ -74,6 +74,8 @@ public:
     int receiveBufferBytes() const { return m_receiveBufferBytes; }
     // Datagrams read but not yet handed to onData.
     qint64 backlogDatagrams() const { return m_backlogDatagrams.load(std::memory_order_relaxed); }
+    // Datagrams the reader dropped because too many waited for delivery, since this input was made.
+    qint64 droppedDatagrams() const { return m_dropped.load(std::memory_order_relaxed); }
 
     // The status line when the port cannot be opened: German with the system's description,
     // English with the error number.
@@ -105,6 +107,7 @@ private:
     // thread is busy. Written by the reader, read and lowered on the main thread.
     std::atomic<qint64> m_backlog{0};
     std::atomic<qint64> m_backlogDatagrams{0};
+    std::atomic<qint64> m_dropped{0};
     std::deque<Received> m_queued; // of the current generation, waiting for their slice
     bool m_slicePosted = false;
 };

@@ -1,6 +1,7 @@
 // Datagrams from simulated WSJT-X instances through the real UDP input into the core.
 
 #include "AppHarness.h"
+#include "PrivateNetwork.h"
 #include "support/EventLoop.h"
 #include "support/Fixtures.h"
 #include "support/LoopbackSocket.h"
@@ -224,6 +225,37 @@ TEST_F(AppPipelineTest, JtdxsTransientZeroDialAfterAReplyKeepsTheRow)
     EXPECT_EQ(log.count(u"\tWSJT-X type=1 client=JTDX STATUS frequency=0 Hz mode=FT8\t"), 1);
 }
 
+TEST_F(AppPipelineTest, TheReceiveLogStartsANewFileAtMidnightUtc)
+{
+    QTemporaryDir logFolder;
+    h.app().reception().setReceiveLog(true, logFolder.path());
+    // Half a second before midnight UTC on 2026-12-16.
+    h.clock().set(timestampFromMillis(1797465600000 - 500));
+    send(wsjtx, statusDatagram(14074000, "FT8"));
+    send(wsjtx, h.decode("CQ K1ABC FN42"));
+    h.clock().advance(1s);
+    send(wsjtx, h.decode("CQ W1XYZ FN31"));
+    h.app().reception().flushReceiveLog();
+
+    EXPECT_EQ(QDir(logFolder.path()).entryList({"*"}, QDir::Files),
+              (QStringList{"Quorvel-UDP-2026-12-16.txt", "Quorvel-UDP-2026-12-17.txt"}));
+    const auto records = [&](const QString &name) {
+        QFile file(logFolder.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+        QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+        lines.removeIf([](const QString &line) { return line.startsWith(u'#'); });
+        return lines;
+    };
+    const QStringList before = records("Quorvel-UDP-2026-12-16.txt");
+    ASSERT_EQ(before.size(), 2);
+    EXPECT_TRUE(before[0].startsWith(u"2026-12-16 23:59:59.500 UTC\t127.0.0.1:")) << before[0].toStdString();
+    EXPECT_TRUE(before[1].contains(u"CQ K1ABC FN42")) << before[1].toStdString();
+    const QStringList after = records("Quorvel-UDP-2026-12-17.txt");
+    ASSERT_EQ(after.size(), 1);
+    EXPECT_TRUE(after[0].startsWith(u"2026-12-17 00:00:00.500 UTC\t")) << after[0].toStdString();
+    EXPECT_TRUE(after[0].contains(u"CQ W1XYZ FN31")) << after[0].toStdString();
+}
+
 TEST_F(AppPipelineTest, AManualBandIgnoresFrequencyChanges)
 {
     h.app().reception().setFallbackBand(QStringLiteral("20m"));
@@ -354,4 +386,30 @@ TEST_F(AppPipelineTest, ASecondStartEmptiesEverything)
 
     send(wsjtx, h.decode("CQ K1ABC FN42"));
     EXPECT_FALSE(hasLocal(kK1ABC20)) << "the band of the previous run is forgotten";
+}
+
+// Multicast runs in a network namespace of the test's own (see PrivateNetwork.h).
+TEST(AppPipelinePrivateNetwork, AMulticastDecodeReachesTheTableAndIsAnsweredToItsSender)
+{
+    if (!insidePrivateNetwork())
+        return;
+    AppHarness h;
+    ASSERT_TRUE(h.startAs("DL1ABC", 2237,
+                          {.receiveMode = 2, .multicastGroup = "224.0.0.73", .multicastInterface = "127.0.0.1"}))
+        << h.app().reception().status().en.toStdString();
+    h.app().table().setReplyEnabled(true);
+
+    LoopbackSocket wsjtx;
+    ASSERT_TRUE(wsjtx.setMulticastInterface("127.0.0.1")) << wsjtx.error().toStdString();
+    QSignalSpy read(&h.app().reception(), &Reception::datagramRead);
+    for (const QByteArray &datagram : {statusDatagram(14074000, "FT8"), h.decode("DL1ABC K1ABC -12")})
+        ASSERT_TRUE(wsjtx.sendTo(datagram, "224.0.0.73", 2237)) << wsjtx.error().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return read.count() == 2 && !h.app().table().refreshPending(); }));
+    ASSERT_EQ(h.app().table().keys(), QList<Key>{kK1ABC20}) << "listed: it calls me";
+
+    h.app().table().callStation(kK1ABC20);
+    const auto reply = wsjtx.receive(5s);
+    ASSERT_TRUE(reply) << "the Reply goes back to the sender itself";
+    EXPECT_EQ(reply->bytes.toHex(), h.reply("DL1ABC K1ABC -12").toHex());
+    EXPECT_EQ(reply->port, 2237);
 }

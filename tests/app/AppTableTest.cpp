@@ -2,6 +2,7 @@
 
 #include "AppHarness.h"
 #include "support/EventLoop.h"
+#include "support/Fixtures.h"
 #include "support/LoopbackSocket.h"
 #include "support/Printers.h"
 
@@ -21,6 +22,8 @@ using namespace std::chrono_literals;
 namespace {
 
 const Key kK1ABC{"K1ABC", "20m", "FT8"};
+// 2026-12-16 06:29:01 UTC, when the WSJT-X datagrams were captured.
+const Timestamp kCaptured = timestampFromMillis(1797402541934);
 
 class AppTableTest : public ::testing::Test {
 protected:
@@ -30,11 +33,12 @@ protected:
         send(statusDatagram(14074000, "FT8"));
     }
 
-    void send(const QByteArray &datagram)
+    void send(const QByteArray &datagram) { sendFrom(wsjtx, datagram); }
+    void sendFrom(LoopbackSocket &socket, const QByteArray &datagram)
     {
-        const qsizetype before = m_read.count();
-        ASSERT_TRUE(wsjtx.sendTo(datagram, "127.0.0.1", h.port()));
-        ASSERT_TRUE(waitUntil([&] { return m_read.count() > before && !h.app().table().refreshPending(); }))
+        QSignalSpy read(&h.app().reception(), &Reception::datagramRead);
+        ASSERT_TRUE(socket.sendTo(datagram, "127.0.0.1", h.port()));
+        ASSERT_TRUE(waitUntil([&] { return read.count() > 0 && !h.app().table().refreshPending(); }))
             << "datagram not read";
     }
 
@@ -57,7 +61,6 @@ protected:
     }
 
     AppHarness h;
-    QSignalSpy m_read{&h.app().reception(), &Reception::datagramRead};
     LoopbackSocket wsjtx;
 };
 
@@ -183,6 +186,57 @@ TEST_F(AppTableTest, SoundsOncePerNewDXCCAlert)
     EXPECT_EQ(h.app().table().rows().size(), 2);
 }
 
+// A DXCC alert sounds once for each station, band, entity and need while the program runs:
+// not once per station ever, nor once per run of the table.
+TEST_F(AppTableTest, TheDXCCAlertSoundsOncePerStationBandAndNeed)
+{
+    // Japan and Australia have no confirmation at all: both are new countries on every band.
+    const auto callsMe = [this](const char *call) { return [this, call] { send(h.decode(QStringLiteral("DL1ABC %1 -05").arg(call))); }; };
+    const auto later = [this](std::chrono::seconds by) { return [this, by] { h.clock().advance(by); h.app().table().refresh(); }; };
+    const std::function<void()> on40m = [this] { send(statusDatagram(7074000, "FT8")); };
+    const std::function<void()> start = [this] {
+        ASSERT_TRUE(h.startAs("DL1ABC"));
+        send(statusDatagram(14074000, "FT8"));
+    };
+    const std::function<void()> heardWithAnOldReport = [this] {
+        send(h.decode("CQ JA1ABC PM95"));
+        spot("JA1ABC", 400); // past the report age of 5 minutes: not listed
+    };
+    const auto reportAge = [this](int minutes) { return [this, minutes] { h.app().table().setReportAge(std::chrono::minutes(minutes)); }; };
+    const std::function<void()> onlyTheyHear = [this] { h.app().table().setView(TableView::onlyTheyHear); };
+    const std::function<void()> bothWays = [this] { h.app().table().setView(TableView::bothWays); };
+    const auto reportsMe = [this](const char *call) { return [this, call] { spot(call); }; };
+
+    struct Case {
+        const char *name;
+        std::vector<std::function<void()>> events;
+        int sounds;
+    };
+    const Case cases[] = {
+        {"a new station", {callsMe("JA1ABC")}, 1},
+        {"the same station again", {callsMe("JA1ABC"), later(1s), callsMe("JA1ABC")}, 1},
+        {"another new station", {callsMe("JA1ABC"), callsMe("VK2ABC")}, 2},
+        {"the same station on a new band", {callsMe("JA1ABC"), on40m, callsMe("JA1ABC")}, 2},
+        {"gone from the table and back", {callsMe("JA1ABC"), later(46s), callsMe("JA1ABC")}, 1},
+        {"after Start", {callsMe("JA1ABC"), start, callsMe("JA1ABC")}, 1},
+        {"a new one after Start", {callsMe("JA1ABC"), start, callsMe("VK2ABC")}, 2},
+        {"listed by a longer report age", {heardWithAnOldReport, reportAge(7)}, 1},
+        {"the report age shortened and lengthened again", {heardWithAnOldReport, reportAge(7), reportAge(5), reportAge(7)}, 1},
+        {"only stations that hear me", {onlyTheyHear, reportsMe("JA1ABC"), reportsMe("VK2ABC")}, 0},
+        {"heard later, in the table of both ways", {onlyTheyHear, reportsMe("JA1ABC"), bothWays, callsMe("JA1ABC")}, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        h.restart();
+        ASSERT_TRUE(h.startAs("DL1ABC"));
+        send(statusDatagram(14074000, "FT8"));
+        QSignalSpy sounds(&h.app().table(), &MatchTable::alertSound);
+        for (const auto &event : c.events)
+            event();
+        EXPECT_EQ(sounds.count(), c.sounds);
+    }
+}
+
 TEST_F(AppTableTest, CallsTheStationThroughTheInstanceThatDecodedIt)
 {
     const QByteArray decode = h.decode("DL1ABC K1ABC -12");
@@ -194,8 +248,7 @@ TEST_F(AppTableTest, CallsTheStationThroughTheInstanceThatDecodedIt)
     h.app().table().callStation(kK1ABC);
     const auto reply = wsjtx.receive(5s);
     ASSERT_TRUE(reply);
-    EXPECT_EQ(reply->bytes, h.app().table().routes()[kK1ABC].packet);
-    EXPECT_EQ(reply->bytes.mid(8, 4), QByteArray::fromHex("00000004")) << "a Reply";
+    EXPECT_EQ(reply->bytes.toHex(), h.reply("DL1ABC K1ABC -12", -10, 10).toHex()) << "the fields of the decode";
     EXPECT_EQ(reply->port, h.port()) << "sent from the listening socket";
     EXPECT_EQ(h.app().reception().status().en,
               QStringLiteral("Reply request for K1ABC sent to 127.0.0.1:%1; acceptance is not confirmed.").arg(wsjtx.port()));
@@ -204,6 +257,57 @@ TEST_F(AppTableTest, CallsTheStationThroughTheInstanceThatDecodedIt)
     h.app().table().callStation(kK1ABC);
     EXPECT_EQ(h.app().reception().status().en, u"No current original decode is available for the reply request.");
     EXPECT_FALSE(wsjtx.receive(200ms));
+}
+
+TEST_F(AppTableTest, CallsACapturedDecodeWithTheReplyWsjtxAccepted)
+{
+    h.clock().set(kCaptured);
+    h.app().table().setReplyEnabled(true);
+    const struct {
+        const char *decode;
+        const char *acceptedReply;
+    } cases[] = {
+        {"wsjtx-2.6.1/decode_cq.hex", "wsjtx-2.6.1/reply_cq_sent.hex"},
+        {"wsjtx-2.6.1/decode_cq_dx.hex", "wsjtx-2.6.1/reply_cq_dx_sent.hex"},
+        {"wsjtx-2.6.1/decode_cq_pota.hex", "wsjtx-2.6.1/reply_cq_pota_sent.hex"},
+        {"wsjtx-2.6.1/decode_report_to_us.hex", "wsjtx-2.6.1/reply_report_sent.hex"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.decode);
+        // All four came in the same period: each in a run of its own.
+        ASSERT_TRUE(h.startAs("DL1ABC"));
+        send(statusDatagram(14074000, "FT8"));
+        send(loadFixture(c.decode).datagram);
+        spot("K1ABC");
+        h.app().table().callStation(kK1ABC);
+        const auto reply = wsjtx.receive(5s);
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(reply->bytes.toHex(), loadFixture(c.acceptedReply).datagram.toHex());
+    }
+}
+
+TEST_F(AppTableTest, EachStationIsCalledThroughTheWsjtxInstanceThatDecodedIt)
+{
+    // Two instances of WSJT-X on one computer, each with its own socket and id, on two bands.
+    LoopbackSocket second;
+    const QString secondID = "WSJT-X - IC7300";
+    sendFrom(second, statusDatagram(7074000, "FT8", secondID));
+    send(h.decode("DL1ABC K1ABC -12", -12));
+    sendFrom(second, h.decode("DL1ABC W1XYZ -07", -7, 0, secondID));
+    ASSERT_EQ(listedCalls().size(), 2);
+    h.app().table().setReplyEnabled(true);
+
+    h.app().table().callStation(Key{"W1XYZ", "40m", "FT8"});
+    const auto toSecond = second.receive(5s);
+    ASSERT_TRUE(toSecond);
+    EXPECT_EQ(toSecond->bytes.toHex(), h.reply("DL1ABC W1XYZ -07", -7, 0, secondID).toHex());
+    EXPECT_FALSE(wsjtx.receive(200ms)) << "the first instance did not decode W1XYZ";
+
+    h.app().table().callStation(kK1ABC);
+    const auto toFirst = wsjtx.receive(5s);
+    ASSERT_TRUE(toFirst);
+    EXPECT_EQ(toFirst->bytes.toHex(), h.reply("DL1ABC K1ABC -12", -12).toHex());
+    EXPECT_FALSE(second.receive(200ms));
 }
 
 TEST_F(AppTableTest, DoubleClickCopiesOrCalls)

@@ -39,8 +39,9 @@ TEST(SlowCtyServer, TheUpdateFailsAfterItsTimeOutWhileTheTickAndTheUdpInputRunOn
         environment.feedIntervals.reconnect = 1h;
         environment.ctyHost = QStringLiteral("127.0.0.1:%1").arg(c.port);
         environment.extraAuthorities = {certificates.caFile()};
-        // The operator's bounds are 30 s and 2 min; the same rules on a shorter scale.
-        environment.dxccSources.ctyDownload = {.idle = 5s, .total = 6s};
+        // The operator's bounds are 30 s and 2 min, the tick 1 s; the same rules on a shorter scale.
+        environment.dxccSources.ctyDownload = {.idle = 1500ms, .total = 2s};
+        environment.tick = 100ms;
         AppHarness h(environment, false);
         h.preferences().setDate(QStringLiteral("dxChecked"), h.clock().now()); // the launch's check is not due
         h.app().launch();
@@ -54,8 +55,7 @@ TEST(SlowCtyServer, TheUpdateFailsAfterItsTimeOutWhileTheTickAndTheUdpInputRunOn
         ASSERT_TRUE(h.app().dxcc().updating());
 
         QSignalSpy refreshed(&h.app().table(), &MatchTable::refreshed);
-        runEventLoop(3300ms);
-        EXPECT_GE(refreshed.count(), 2) << "the one-second tick refreshes the table";
+        EXPECT_TRUE(waitUntil([&] { return refreshed.count() >= 3; }, 1s)) << "the tick refreshes the table";
         LoopbackSocket wsjtx;
         ASSERT_TRUE(wsjtx.sendTo(statusDatagram(14074000, "FT8"), "127.0.0.1", h.port()));
         for (int n = 1; n <= 3; ++n) {
@@ -66,7 +66,7 @@ TEST(SlowCtyServer, TheUpdateFailsAfterItsTimeOutWhileTheTickAndTheUdpInputRunOn
         EXPECT_FALSE(result) << "still waiting: " << elapsed.elapsed() << " ms";
 
         ASSERT_TRUE(waitUntil([&] { return result.has_value(); }, 15s));
-        EXPECT_GE(elapsed.elapsed(), 4500);
+        EXPECT_GE(elapsed.elapsed(), 1350) << "not before its time-out";
         EXPECT_EQ(*result, u"Update failed. Previous data retained.");
         EXPECT_FALSE(h.app().dxcc().updating());
         EXPECT_EQ(h.app().dxcc().dataStatus(), before);

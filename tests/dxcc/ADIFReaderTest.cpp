@@ -116,7 +116,10 @@ TEST(ADIFRecord, FindsFieldsByNameWithoutRegardToCase)
     EXPECT_EQ(seen, 1);
 
     const QString juergen = u"<NAME:7>Jürgen<EOR>"_s; // text is read as its UTF-8 bytes
-    readADIFRecords(juergen, [](const ADIFRecord &record) { EXPECT_EQ(record.value(u"NAME"), u"JÜRGEN"_s); });
+    std::optional<QString> name;
+    const auto one = readADIFRecords(juergen, [&](const ADIFRecord &record) { name = record.value(u"NAME"); });
+    EXPECT_EQ(one.ok() ? *one : -1, 1);
+    EXPECT_EQ(name, u"JÜRGEN"_s);
 }
 
 TEST(ADIFReader, ThroughAFilterKeepsTheNamedFieldsAsTheFullReaderReadsThem)

@@ -201,10 +201,23 @@ TEST_F(DXCCUpdateTest, IgnoresACallWhileADownloadRuns)
 
 TEST_F(DXCCUpdateTest, ABadHostSettingFailsWithoutARequest)
 {
-    m_host = u"example.org/evil?x="_s;
-    EXPECT_EQ(update(true), kFailedEnglish);
-    EXPECT_FALSE(ctyUpdate().busy());
-    EXPECT_EQ(version(), u"VER20240101"_s);
+    // Each names the test server somewhere in it, so a request made anyway would reach it.
+    const QString server = u"127.0.0.1:%1"_s.arg(m_server.port());
+    m_server.setResponse(kPath, {.body = storeCty(u"VER20990101"_s).toUtf8()});
+    const QString hosts[] = {server + u"/evil?x="_s, u"user@"_s + server, server + u"#"_s, u" "_s + server};
+    for (const QString &host : hosts) {
+        SCOPED_TRACE(host.toStdString());
+        m_host = host;
+        m_ctyUpdate.reset(); // the host is read when the update is made
+        EXPECT_EQ(update(true), kFailedEnglish);
+        EXPECT_FALSE(ctyUpdate().busy());
+        EXPECT_EQ(m_server.connections(), 0);
+        EXPECT_EQ(version(), u"VER20240101"_s);
+    }
+    m_host = server;
+    m_ctyUpdate.reset();
+    EXPECT_NE(update(true), kFailedEnglish) << "the same server by a plain host name is asked";
+    EXPECT_EQ(m_server.connections(), 1);
 }
 
 TEST_F(DXCCUpdateTest, AStoreThatIsGoneIgnoresItsDownload)

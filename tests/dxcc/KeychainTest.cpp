@@ -57,8 +57,8 @@ protected:
 
     void SetUp() override
     {
-        if (!s_missing.isEmpty())
-            GTEST_SKIP() << "no Secret Service on this machine: " << s_missing.toStdString() << " missing";
+        // scripts/setup.sh installs the Secret Service; without it the keychain goes untested.
+        ASSERT_TRUE(s_missing.isEmpty()) << "no Secret Service on this machine: " << s_missing.toStdString() << " missing";
         ASSERT_TRUE(s_service && !s_service->busAddress().isEmpty())
             << "the private Secret Service did not start: " << (s_service ? s_service->error().toStdString() : "");
         g_messages.clear();
@@ -112,13 +112,12 @@ TEST_F(KeychainTest, SavesUpdatesReadsAndDeletesKeysInTheSecretService)
 
     // The item is the Secret Service's own, under the program's service name, for any client.
     const QString secretTool = QStandardPaths::findExecutable(u"secret-tool"_s);
-    if (!secretTool.isEmpty()) {
-        QProcess lookup;
-        lookup.setProcessEnvironment(s_service->environment());
-        lookup.start(secretTool, {u"lookup"_s, u"server"_s, KeychainKeyStore::wavelogService(), u"user"_s, account});
-        ASSERT_TRUE(lookup.waitForFinished(10000));
-        EXPECT_EQ(QString::fromUtf8(lookup.readAllStandardOutput()), u"zweiter-Schlüssel-✓"_s);
-    }
+    ASSERT_FALSE(secretTool.isEmpty()) << "secret-tool (libsecret-tools) is missing";
+    QProcess lookup;
+    lookup.setProcessEnvironment(s_service->environment());
+    lookup.start(secretTool, {u"lookup"_s, u"server"_s, KeychainKeyStore::wavelogService(), u"user"_s, account});
+    ASSERT_TRUE(lookup.waitForFinished(10000));
+    EXPECT_EQ(QString::fromUtf8(lookup.readAllStandardOutput()), u"zweiter-Schlüssel-✓"_s);
 
     EXPECT_TRUE(deleteKey(account));
     EXPECT_EQ(readKey(account), std::nullopt);

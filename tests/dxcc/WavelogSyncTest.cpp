@@ -359,10 +359,12 @@ TEST_F(WavelogSyncTest, SavingAConnectionStoresItAfterTheKey)
 
 TEST_F(WavelogSyncTest, StartSynchronizesAtOnceAndOnEveryTickWhileAutomatic)
 {
-    m_autoInterval = 400ms;
+    m_autoInterval = 100ms;
     connect();
+    int ticks = 0;
+    sync().onAutoTick = [&] { ++ticks; };
     sync().start();
-    runEventLoop(1000ms);
+    ASSERT_TRUE(waitUntil([&] { return ticks >= 2; }));
     EXPECT_TRUE(m_runs.isEmpty()) << "automatic synchronization is off by default";
 
     sync().setAutoSync(true);
@@ -374,12 +376,14 @@ TEST_F(WavelogSyncTest, StartSynchronizesAtOnceAndOnEveryTickWhileAutomatic)
 
     sync().stop();
     const qsizetype runs = m_runs.size();
-    runEventLoop(1000ms);
-    EXPECT_EQ(m_runs.size(), runs) << "stopped";
+    const int ticksAtStop = ticks;
+    runEventLoop(500ms); // five intervals
+    EXPECT_EQ(ticks, ticksAtStop) << "stopped";
+    EXPECT_EQ(m_runs.size(), runs);
 
     preferences().setBoolean(u"wavelogAuto"_s, false);
     sync().start();
-    runEventLoop(1000ms);
+    ASSERT_TRUE(waitUntil([&] { return ticks >= ticksAtStop + 2; }));
     EXPECT_EQ(m_runs.size(), runs) << "the timer checks the setting on every tick";
 }
 

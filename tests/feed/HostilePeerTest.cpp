@@ -154,14 +154,16 @@ TEST_F(HostilePeerTest, GarbageInPlaceOfAConnAckIsAFailedConnect)
     }
 }
 
-// The real clock and the real spans: a broker that accepts the connection and CONNECT but never
-// confirms the subscription is dropped at the first watchdog tick after 20 s, not at the second
-// one 20 s later, and the next attempt follows 10 s after that.
-TEST_F(HostilePeerTest, ABrokerThatNeverConfirmsIsDroppedAtTheFirstTickAfter20Seconds)
+// The real clock and real timers on spans scaled down from the program's 20 s and 10 s: a broker
+// that accepts the connection and CONNECT but never confirms the subscription is dropped at the
+// first watchdog tick after the no-SUBACK span, not at the second one a span later, and the next
+// attempt follows the reconnect delay after that.
+TEST_F(HostilePeerTest, ABrokerThatNeverConfirmsIsDroppedAtTheFirstTickAfterItsSpan)
 {
     ScriptedBroker broker(*s_certificates);
     broker.subAck.reset();
-    auto mqtt = client(broker.host(), broker.port(), MQTTIntervals(), SystemClock::instance());
+    const MQTTIntervals intervals{.watchdog = 600ms, .silence = 60s, .noSubAck = 600ms, .reconnect = 300ms};
+    auto mqtt = client(broker.host(), broker.port(), intervals, SystemClock::instance());
     // Each state with the moment it was reported, not the later moment a wait noticed it.
     QElapsedTimer elapsed;
     QList<qint64> stamps;
@@ -174,15 +176,15 @@ TEST_F(HostilePeerTest, ABrokerThatNeverConfirmsIsDroppedAtTheFirstTickAfter20Se
     mqtt->start(QStringLiteral("G6EES"));
     ASSERT_TRUE(waitUntil([&] { return broker.receivedOfType(0x82) == 1; })) << "CONNACK came, SUBSCRIBE went out";
 
-    ASSERT_TRUE(waitUntil([&] { return m_states.size() >= 3; }, 50s));
+    ASSERT_TRUE(waitUntil([&] { return m_states.size() >= 3; }));
     EXPECT_EQ(m_states, (QStringList{kConnecting, kReconnecting, kConnecting}));
     const qint64 dropped = stamps[1] - stamps[0];
-    EXPECT_GE(dropped, 20'000);
-    EXPECT_LT(dropped, 30'000) << "the first tick decides";
+    EXPECT_GE(dropped, 600);
+    EXPECT_LT(dropped, 1200) << "the first tick decides";
     // The reconnect delay is an ordinary timer, which Qt may fire a few percent early.
     const qint64 reconnected = stamps[2] - stamps[1];
-    EXPECT_GE(reconnected, 9'500);
-    EXPECT_LT(reconnected, 15'000);
+    EXPECT_GE(reconnected, 285);
+    EXPECT_LT(reconnected, 900);
 
     ASSERT_TRUE(waitUntil([&] { return broker.connections().size() == 2 && broker.receivedOfType(0x10) == 1; }));
     EXPECT_EQ(broker.connections()[0].received.count(QByteArray::fromHex("c000")), 0)

@@ -127,8 +127,9 @@ TEST(ToolBenchDxcc, ImportsALogAndResolvesACallList)
     const ToolResult adif = runTool({"bench", "adif", writeFile(dir, u"log.adi"_s, kAdif)});
     ASSERT_EQ(adif.exitCode, 0) << adif.err.constData();
     const QJsonObject import = adif.jsonLines().last();
-    EXPECT_EQ(import["records"].toInt(), 3);
-    EXPECT_GE(import["parse_s"].toDouble(), 0.0);
+    EXPECT_EQ(import.keys(), (QStringList{"parse_MBps", "parse_s", "records"}));
+    EXPECT_EQ(import["records"], 3);
+    EXPECT_TRUE(import["parse_s"].isDouble() && import["parse_s"].toDouble() >= 0.0) << import["parse_s"].toVariant().toString().toStdString();
     EXPECT_GT(import["parse_MBps"].toDouble(), 0.0);
 
     const QString ctyFile = writeFile(dir, u"cty.dat"_s, shippedCty());
@@ -137,8 +138,8 @@ TEST(ToolBenchDxcc, ImportsALogAndResolvesACallList)
     const ToolResult cty = runTool({"bench", "cty", ctyFile, calls, dump});
     ASSERT_EQ(cty.exitCode, 0) << cty.err.constData();
     const QJsonObject figures = cty.jsonLines().last();
-    EXPECT_EQ(figures["lookups"].toInt(), 4);
-    EXPECT_EQ(figures["resolved"].toInt(), 3);
+    EXPECT_EQ(figures["lookups"], 4);
+    EXPECT_EQ(figures["resolved"], 3);
     EXPECT_GT(figures["parse_s"].toDouble(), 0.0);
     EXPECT_GT(figures["lookups_per_s"].toDouble(), 0.0);
     QFile written(dump);

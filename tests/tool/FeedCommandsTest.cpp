@@ -138,7 +138,11 @@ TEST(ToolBenchSpots, RunsEveryPayloadThroughIntake)
     EXPECT_EQ(summary["accepted"], 4);
     EXPECT_GT(summary["messages_per_s"].toDouble(), 0);
 
-    EXPECT_EQ(runTool({"bench", "spots", path, "--call", "DL1ABC"}).jsonLines().last()["accepted"], 0);
+    const QList<QJsonObject> otherCallLines = runTool({"bench", "spots", path, "--call", "DL1ABC"}).jsonLines();
+    ASSERT_FALSE(otherCallLines.isEmpty());
+    const QJsonObject otherCall = otherCallLines.last();
+    EXPECT_EQ(otherCall.value("messages"), 6);
+    EXPECT_EQ(otherCall.value("accepted"), 0) << "present and zero";
 
     const ToolResult missing = runTool({"bench", "spots", folder.filePath("none.tsv")});
     EXPECT_EQ(missing.exitCode, 1);

@@ -29,8 +29,7 @@ protected:
     void SetUp() override
     {
         const QString missing = SecretService::missing();
-        if (!missing.isEmpty())
-            GTEST_SKIP() << "no Secret Service on this machine: " << missing.toStdString() << " missing";
+        ASSERT_TRUE(missing.isEmpty()) << "no Secret Service on this machine: " << missing.toStdString() << " missing";
         ASSERT_TRUE(m_secrets.start()) << m_secrets.error().toStdString();
         for (const WavelogQSO &qso : WavelogDouble::sampleLogbook())
             m_wavelog.addQSO(qso);

@@ -7,7 +7,6 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QSet>
-#include <QElapsedTimer>
 #include <QThread>
 #include <QTimer>
 
@@ -61,6 +60,16 @@ public:
     QList<Delivery> deliveries;
 };
 
+// Waits, without running the event loop (so nothing is delivered meanwhile), until the reader
+// has queued the given number of datagrams for delivery.
+bool readerQueued(const UDPInput &input, qint64 datagrams)
+{
+    const QDeadlineTimer deadline(10s);
+    while (input.backlogDatagrams() < datagrams && !deadline.hasExpired())
+        QThread::yieldCurrentThread();
+    return input.backlogDatagrams() == datagrams;
+}
+
 TEST(UDPPeer, TextsEqualityAndHash)
 {
     const UDPPeer loopback = UDPPeer::fromHostOrder(0x7F000001, 2237);
@@ -88,10 +97,10 @@ TEST(UDPPeer, TextsEqualityAndHash)
 TEST(UDPInput, ReceivesOnLoopbackAndAnswersFromTheBoundPort)
 {
     Receiver receiver;
-    const quint16 port = LoopbackSocket::freePort();
-    ASSERT_EQ(receiver.input.start(port, UDPInput::kLocal), std::nullopt);
+    ASSERT_EQ(receiver.input.start(0, UDPInput::kLocal), std::nullopt);
     EXPECT_TRUE(receiver.input.running());
-    EXPECT_EQ(receiver.input.boundPort(), port);
+    const quint16 port = receiver.input.boundPort();
+    EXPECT_NE(port, 0) << "port 0 lets the system choose, and boundPort tells which";
 
     LoopbackSocket wsjtx;
     ASSERT_TRUE(wsjtx.ok()) << wsjtx.error().toStdString();
@@ -123,7 +132,6 @@ TEST(UDPInput, DeliversABurstWholeAndInOrderAndSkipsEmptyDatagrams)
     Receiver receiver;
     ASSERT_EQ(receiver.input.start(0, UDPInput::kLocal), std::nullopt);
     const quint16 port = receiver.input.boundPort();
-    EXPECT_NE(port, 0) << "port 0 lets the system choose, and boundPort tells which";
 
     // Several receivers decoding at the end of the same period send all at once; the reader
     // is not helped along by the main thread while they arrive.
@@ -172,8 +180,8 @@ TEST(UDPInput, PortHeldByAnotherProgramIsRefusedAndLeavesTheInputClosed)
 TEST(UDPInput, PortIsFreeAgainTheMomentStopReturns)
 {
     UDPInput input;
-    const quint16 port = LoopbackSocket::freePort();
-    ASSERT_EQ(input.start(port, UDPInput::kLocal), std::nullopt);
+    ASSERT_EQ(input.start(0, UDPInput::kLocal), std::nullopt);
+    const quint16 port = input.boundPort();
     ASSERT_EQ(input.start(port, UDPInput::kLocal), std::nullopt) << "a restart on the same port must bind at once";
     input.stop();
     LoopbackSocket next("127.0.0.1", port);
@@ -183,24 +191,24 @@ TEST(UDPInput, PortIsFreeAgainTheMomentStopReturns)
 TEST(UDPInput, NeverDeliversWhatWasReadBeforeARestartOrStop)
 {
     Receiver receiver;
-    const quint16 port = LoopbackSocket::freePort();
-    ASSERT_EQ(receiver.input.start(port, UDPInput::kLocal), std::nullopt);
+    ASSERT_EQ(receiver.input.start(0, UDPInput::kLocal), std::nullopt);
+    const quint16 port = receiver.input.boundPort();
     LoopbackSocket wsjtx;
     for (int i = 0; i < 20; ++i)
         ASSERT_TRUE(wsjtx.sendTo("old " + QByteArray::number(i), "127.0.0.1", port));
     // Without the main thread running, the reader reads them and queues them for delivery.
-    QThread::msleep(200);
+    ASSERT_TRUE(readerQueued(receiver.input, 20));
 
     ASSERT_EQ(receiver.input.start(port, UDPInput::kLocal), std::nullopt);
     ASSERT_TRUE(wsjtx.sendTo("new", "127.0.0.1", port));
     ASSERT_TRUE(receiver.waitFor("new"));
-    runEventLoop(100ms);
+    EXPECT_TRUE(waitUntil([&] { return receiver.input.backlogDatagrams() == 0; })) << "the old ones were let go";
     EXPECT_EQ(receiver.datagrams(), QList<QByteArray>{"new"});
 
     ASSERT_TRUE(wsjtx.sendTo("late", "127.0.0.1", port));
-    QThread::msleep(200);
+    ASSERT_TRUE(readerQueued(receiver.input, 1));
     receiver.input.stop();
-    runEventLoop(100ms);
+    EXPECT_TRUE(waitUntil([&] { return receiver.input.backlogDatagrams() == 0; })) << "the late one was let go";
     EXPECT_EQ(receiver.datagrams(), QList<QByteArray>{"new"});
 }
 
@@ -211,17 +219,21 @@ TEST(UDPInput, AStalledMainThreadBoundsWhatWaitsForDeliveryAndRecovers)
     LoopbackSocket flood;
     const QByteArray large(60000, 'x');
     const int count = int(UDPInput::kMaxBacklogBytes / large.size()) + 100;
+    // Each sent once the reader has taken the one before, so that the reader, not the kernel,
+    // meets the limit: every datagram is then either waiting or dropped.
+    const auto taken = [&] { return receiver.input.backlogDatagrams() + receiver.input.droppedDatagrams(); };
     for (int i = 0; i < count; ++i) {
         ASSERT_TRUE(flood.sendTo(large, "127.0.0.1", receiver.input.boundPort()));
-        if (i % 4 == 0)
-            QThread::msleep(1); // paced so that the reader, not the kernel, meets the limit
+        const QDeadlineTimer deadline(10s);
+        while (taken() < i + 1 && !deadline.hasExpired())
+            QThread::yieldCurrentThread();
+        ASSERT_EQ(taken(), i + 1);
     }
-    QThread::msleep(200);
-    runEventLoop(300ms);
-    const qint64 delivered = receiver.deliveries.size();
-    EXPECT_GT(delivered, 0);
-    EXPECT_LE(delivered * large.size(), UDPInput::kMaxBacklogBytes);
-    EXPECT_LT(delivered, count) << delivered;
+    const qint64 waiting = receiver.input.backlogDatagrams();
+    EXPECT_GT(receiver.input.droppedDatagrams(), 0);
+    EXPECT_GT(waiting, 0);
+    EXPECT_LE(waiting * large.size(), UDPInput::kMaxBacklogBytes);
+    ASSERT_TRUE(waitUntil([&] { return receiver.deliveries.size() == waiting; }));
 
     ASSERT_TRUE(flood.sendTo("after the flood", "127.0.0.1", receiver.input.boundPort()));
     EXPECT_TRUE(receiver.waitFor("after the flood"));
@@ -231,7 +243,8 @@ TEST(UDPInput, AFloodOfSmallDatagramsLeavesTheMainThreadItsOtherWork)
 {
     // Each delivery costs the main thread some work, as the pipeline's does. What waits for
     // delivery is bounded in datagrams as well as bytes, so a timer (the one-second tick, the
-    // feed's watchdog) still gets its turn while the flood lasts.
+    // feed's watchdog) still gets its turn while the flood lasts. How long it waits at most is
+    // measured in bench_udp (timerGapUnderFlood).
     Receiver receiver;
     const auto record = receiver.input.onData;
     receiver.input.onData = [&](const QByteArray &datagram, const UDPPeer &peer) {
@@ -248,24 +261,22 @@ TEST(UDPInput, AFloodOfSmallDatagramsLeavesTheMainThreadItsOtherWork)
             flood.sendTo(small, "127.0.0.1", port);
     });
 
-    QElapsedTimer clock;
-    clock.start();
-    qint64 lastTick = 0;
-    qint64 longestGap = 0;
+    // Ticks counted only once the backlog has met its limit: the timer runs beside the flood.
+    int ticksDuringTheFlood = 0;
     QTimer tick;
-    tick.setInterval(50);
+    tick.setInterval(20);
     QObject::connect(&tick, &QTimer::timeout, [&] {
-        longestGap = std::max(longestGap, clock.elapsed() - lastTick);
-        lastTick = clock.elapsed();
+        if (receiver.input.droppedDatagrams() > 0)
+            ++ticksDuringTheFlood;
     });
     tick.start();
-    runEventLoop(5s);
+    const bool ticked = waitUntil([&] { return ticksDuringTheFlood >= 3 && receiver.deliveries.size() > UDPInput::kMaxBacklogDatagrams; }, 20s);
     flooding = false;
     sender.join();
     tick.stop();
 
-    EXPECT_GT(receiver.deliveries.size(), UDPInput::kMaxBacklogDatagrams) << "the flood was read";
-    EXPECT_LT(longestGap, 3000) << "the timer waited behind the backlog";
+    EXPECT_TRUE(ticked) << ticksDuringTheFlood << " ticks, " << receiver.deliveries.size() << " datagrams delivered";
+    EXPECT_GT(receiver.input.droppedDatagrams(), 0) << "the flood outran the main thread";
 }
 
 TEST(UDPInput, ATimerDueDuringABacklogRunsBeforeTheBacklogIsThrough)
@@ -282,10 +293,7 @@ TEST(UDPInput, ATimerDueDuringABacklogRunsBeforeTheBacklogIsThrough)
         sent.append("decode " + QByteArray::number(i));
         ASSERT_TRUE(wsjtx.sendTo(sent.last(), "127.0.0.1", port));
         if (i % 100 == 99) { // paced, so that the receive buffer never overflows
-            const QDeadlineTimer deadline(10s);
-            while (receiver.input.backlogDatagrams() < i + 1 && !deadline.hasExpired())
-                QThread::yieldCurrentThread();
-            ASSERT_EQ(receiver.input.backlogDatagrams(), i + 1);
+            ASSERT_TRUE(readerQueued(receiver.input, i + 1));
         }
     }
 
@@ -312,7 +320,7 @@ TEST(UDPInput, DestroyedWithDatagramsQueuedForDelivery)
     LoopbackSocket wsjtx;
     for (int i = 0; i < 50; ++i)
         ASSERT_TRUE(wsjtx.sendTo("queued", "127.0.0.1", input->boundPort()));
-    QThread::msleep(100);
+    ASSERT_TRUE(readerQueued(*input, 50));
     input.reset();
     runEventLoop(100ms);
     EXPECT_EQ(delivered, 0);

@@ -2,6 +2,7 @@
 // pictures read by their content with their orientation, and the failures to store one.
 
 #include "DXCCWindowFixture.h"
+#include "support/FileSizeLimit.h"
 #include "ui/FlagImages.h"
 #include "ui/MatchColumns.h"
 #include "ui/dxcc/FlagsTab.h"
@@ -15,8 +16,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
-
-#include <unistd.h>
 
 using namespace quorvel;
 using namespace quorvel::test;
@@ -110,31 +109,30 @@ TEST_F(DXCCFlagsTabTest, ChosenPicturesAreReadByContentWithTheirOrientationAppli
     EXPECT_GT(stored.pixelColor(50, 180).blue(), 200);
 }
 
-TEST_F(DXCCFlagsTabTest, AFileInPlaceOfTheFolderGivesTheSaveFailure)
+// Failures that hold for every user, root included (root writes into a read-only folder).
+TEST_F(DXCCFlagsTabTest, APictureThatCannotBeStoredGivesTheSaveFailure)
 {
-    QImage small(60, 40, QImage::Format_RGB32);
-    small.fill(Qt::yellow);
-    const QString png = picture(u"small.png"_s, small, "png");
-    // Fails for every user, root included.
-    ASSERT_TRUE(QFile::copy(file(u"x"_s, {}), h.directory() + u"/data/CustomFlags"_s));
-    chooseFlagFor(u"DL"_s, png);
-    EXPECT_EQ(flagsTab().flagStatus()->text(), u"Grafik konnte nicht gespeichert werden."_s);
-    EXPECT_FALSE(flagsTab().resetFlagButton()->isEnabled());
-}
-
-TEST_F(DXCCFlagsTabTest, AReadOnlyFolderGivesTheSaveFailure)
-{
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root writes into a read-only folder; the test above covers the failure for root";
     QImage small(60, 40, QImage::Format_RGB32);
     small.fill(Qt::yellow);
     const QString png = picture(u"small.png"_s, small, "png");
     const QString folder = h.directory() + u"/data/CustomFlags"_s;
-    ASSERT_TRUE(QDir().mkpath(folder));
-    ASSERT_TRUE(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-    chooseFlagFor(u"HB"_s, png);
-    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+
+    // A file where the folder should be.
+    ASSERT_TRUE(QFile::copy(file(u"x"_s, {}), folder));
+    chooseFlagFor(u"DL"_s, png);
     EXPECT_EQ(flagsTab().flagStatus()->text(), u"Grafik konnte nicht gespeichert werden."_s);
+    EXPECT_FALSE(flagsTab().resetFlagButton()->isEnabled());
+
+    // A full disk: the folder is there, the picture's bytes do not fit.
+    ASSERT_TRUE(QFile::remove(folder));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    {
+        const FileSizeLimit full(16);
+        chooseFlagFor(u"HB"_s, png);
+    }
+    EXPECT_EQ(flagsTab().flagStatus()->text(), u"Grafik konnte nicht gespeichert werden."_s);
+    EXPECT_FALSE(flagsTab().resetFlagButton()->isEnabled());
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList()) << "no partial picture is left";
 }
 
 } // namespace

@@ -106,14 +106,15 @@ TEST_F(DXCCWindowTest, EveryControlHeaderAndCellHasAnAccessibleName)
         EXPECT_FALSE(accessible->text(QAccessible::Name).isEmpty()) << widget->metaObject()->className();
     }
 
+    ASSERT_TRUE(store().setOverride(u"K1ABC"_s, entityWithPrefix(u"EA8"_s).id)); // a row in each table
     for (QTableView *table : {confirmations().table(), overridesTab().overrideTable()}) {
         QAccessibleTableInterface *cells = QAccessible::queryAccessibleInterface(table)->tableInterface();
         ASSERT_NE(cells, nullptr);
+        ASSERT_GT(cells->rowCount(), 0) << table->accessibleName().toStdString();
         for (int column = 0; column < cells->columnCount(); ++column) {
+            SCOPED_TRACE(column);
             EXPECT_FALSE(table->model()->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString().isEmpty());
-            if (cells->rowCount() > 0) {
-                EXPECT_FALSE(cells->cellAt(0, column)->text(QAccessible::Name).isEmpty()) << column;
-            }
+            EXPECT_FALSE(cells->cellAt(0, column)->text(QAccessible::Name).isEmpty());
         }
     }
     const DXEntity germany = entityWithPrefix(u"DL"_s);

@@ -72,6 +72,7 @@ protected:
             preferences.setText("ctyHost", "127.0.0.1:1");
             preferences.setText("interfaceLanguage", GetParam());
             preferences.setBoolean("enableReply", true);
+            preferences.setText("mapTileURL", QString()); // no tiles from the internet
         }
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("QT_QPA_PLATFORM", "offscreen");

@@ -161,7 +161,7 @@ TEST_F(MatchTableTest, BadgesMarkWhatIsNew)
 
 TEST_F(MatchTableTest, TheModelKeepsItsContract)
 {
-    QAbstractItemModelTester tester(&desktop().model(), QAbstractItemModelTester::FailureReportingMode::Warning);
+    QAbstractItemModelTester tester(&desktop().model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     send(h.decode("CQ K1ABC FN42"));
     spot("K1ABC");
     h.clock().advance(1s);
@@ -179,6 +179,7 @@ TEST_F(MatchTableTest, AFlagClickOpensTheAreaButNeitherSelectsNorCalls)
     send(h.decode("DL1ABC K1ABC -12"));
     spot("K1ABC");
     QSignalSpy flags(&desktop(), &Desktop::flagClicked);
+    const QString localLine = main().localLine()->text();
     const QPoint flag = cellCentre(rowOf("K1ABC"), int(MatchColumn::flag));
     QTest::mouseClick(table().viewport(), Qt::LeftButton, {}, flag);
     ASSERT_EQ(flags.count(), 1);
@@ -188,7 +189,7 @@ TEST_F(MatchTableTest, AFlagClickOpensTheAreaButNeitherSelectsNorCalls)
 
     QTest::mouseDClick(table().viewport(), Qt::LeftButton, {}, flag);
     EXPECT_FALSE(wsjtx.receive(300ms)) << "a double-click on a flag calls nobody";
-    EXPECT_TRUE(main().localLine()->text().startsWith(u"Empfang:") || !main().localLine()->text().startsWith(u"Anruf"));
+    EXPECT_EQ(main().localLine()->text(), localLine) << "no call was asked for";
 }
 
 TEST_F(MatchTableTest, ADoubleClickCallsWhenRepliesAreOnAndCopiesOtherwise)
@@ -207,7 +208,7 @@ TEST_F(MatchTableTest, ADoubleClickCallsWhenRepliesAreOnAndCopiesOtherwise)
     doubleClick(cellCentre(rowOf("K1ABC"), int(MatchColumn::you)));
     const auto reply = wsjtx.receive(5s);
     ASSERT_TRUE(reply);
-    EXPECT_EQ(reply->bytes, h.app().table().routes().value(Key{"K1ABC", "20m", "FT8"}).packet);
+    EXPECT_EQ(reply->bytes.toHex(), h.reply("DL1ABC K1ABC -12").toHex());
     EXPECT_EQ(reply->port, h.port());
     EXPECT_TRUE(main().localLine()->text().startsWith(u"Anrufauftrag für K1ABC an 127.0.0.1:"));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), u"");
@@ -229,7 +230,7 @@ TEST_F(MatchTableTest, RowButtonsCopyCallAndMarkWorked)
     QTest::mouseClick(table().viewport(), Qt::LeftButton, {}, cellCentre(0, int(MatchColumn::callAction)));
     const auto reply = wsjtx.receive(5s);
     ASSERT_TRUE(reply) << "the call button sends the station's Reply";
-    EXPECT_EQ(reply->bytes, h.app().table().routes().value(Key{"K1ABC", "20m", "FT8"}).packet);
+    EXPECT_EQ(reply->bytes.toHex(), h.reply("CQ K1ABC FN42").toHex());
 }
 
 TEST_F(MatchTableTest, SwitchingRepliesOffHidesTheCallColumnAtOnce)

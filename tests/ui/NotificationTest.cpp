@@ -77,8 +77,8 @@ class NotificationTest : public DesktopFixture {
 protected:
     void SetUp() override
     {
-        if (const QString missing = PrivateSessionBus::missing(); !missing.isEmpty())
-            GTEST_SKIP() << "needs " << missing.toStdString();
+        const QString missing = PrivateSessionBus::missing();
+        ASSERT_TRUE(missing.isEmpty()) << "needs " << missing.toStdString();
         ASSERT_TRUE(bus.start()) << bus.error().toStdString();
         startOn20m();
     }

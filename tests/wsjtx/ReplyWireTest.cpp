@@ -116,4 +116,5 @@ TEST(ReplyWire, ReplyCopiesTheDecodeFieldsAndAddsNoModifiers)
     EXPECT_EQ(reply->left(22), DatagramBuilder(4).build());
     EXPECT_EQ(reply->mid(22, 63 - 22), decode.mid(23, 63 - 22)) << "fields copied unchanged, mode stays ~";
     EXPECT_EQ(reply->back(), '\0');
+    EXPECT_EQ(reply->toHex(), replyDatagram({}).toHex()) << "as written field by field";
 }

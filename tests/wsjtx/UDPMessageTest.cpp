@@ -156,23 +156,30 @@ TEST(UDPMessage, BuildsTheReplyOfADecodeFromItsOwnDatagram)
     struct Case {
         const char *name;
         QByteArray datagram;
-        bool answerable;
+        std::optional<QByteArray> reply; // as WSJT-X expects it, written from the decode's fields
+    };
+    const DecodeFields ft4{.timeMillis = 3723000, .snr = 7, .deltaTime = -0.4, .deltaFrequency = 2500,
+                           .mode = QStringLiteral("+"), .lowConfidence = true};
+    const DecodeFields german{.message = u"CQ DL1ÄBC JO62"_s};
+    const auto rawID = [](quint32 type) {
+        return DatagramBuilder::raw().u32(0xADBCCBDA).u32(2).u32(type).u32(3).bytes("W\xFFX");
     };
     const Case cases[] = {
-        {"plain", decodeDatagram({}), true},
-        {"schema 3, FT4", decodeDatagram({.mode = QStringLiteral("+")}, QStringLiteral("JTDX"), 3), true},
-        {"non-ASCII id and text", decodeDatagram({.message = u"CQ DL1ÄBC JO62"_s}, u"WSJT-X – Küche"_s), true},
-        {"id that is not UTF-8", DatagramBuilder::raw().u32(0xADBCCBDA).u32(2).u32(2).u32(3).bytes("W\xFFX")
-                                     .u8(1).u32(1000).u32(0).u64(0).u32(1200).text(u"~"_s).text(u"CQ K1ABC FN42"_s)
-                                     .u8(0).u8(0).build(), true},
-        {"empty id", decodeDatagram({}, QString()), true},
-        {"off air", decodeDatagram({.offAir = true}), false},
-        {"no low-confidence byte", decodeDatagram({.lowConfidence = std::nullopt}), false},
+        {"plain", decodeDatagram({}), replyDatagram({})},
+        {"schema 3, FT4, low confidence", decodeDatagram(ft4, QStringLiteral("JTDX"), 3), replyDatagram(ft4, QStringLiteral("JTDX"), 3)},
+        {"non-ASCII id and text", decodeDatagram(german, u"WSJT-X – Küche"_s), replyDatagram(german, u"WSJT-X – Küche"_s)},
+        {"id that is not UTF-8",
+         rawID(2).u8(1).u32(1000).u32(0).u64(0).u32(1200).text(u"~"_s).text(u"CQ K1ABC FN42"_s).u8(0).u8(0).build(),
+         rawID(4).u32(1000).u32(0).u64(0).u32(1200).text(u"~"_s).text(u"CQ K1ABC FN42"_s).u8(0).u8(0).build()},
+        {"empty id", decodeDatagram({}, QString()), replyDatagram({}, QString())},
+        {"no off-air byte", decodeDatagram({.offAir = std::nullopt}), replyDatagram({})},
+        {"off air", decodeDatagram({.offAir = true}), std::nullopt},
+        {"no low-confidence byte", decodeDatagram({.lowConfidence = std::nullopt}), std::nullopt},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         QByteArray datagram = c.datagram;
-        const auto expectedReply = ReplyWire::reply(datagram);
+        const bool answerable = c.reply.has_value();
         const auto header = WireHeader::read(datagram);
         ASSERT_TRUE(header);
         const auto m = UDPMessage::read(datagram, kNoon);
@@ -181,10 +188,9 @@ TEST(UDPMessage, BuildsTheReplyOfADecodeFromItsOwnDatagram)
 
         datagram.fill('\0'); // the receive buffer reused for the next datagram
         datagram.clear();
-        ASSERT_EQ(d.replyPacket().has_value(), c.answerable);
-        ASSERT_EQ(expectedReply.ok(), c.answerable);
-        if (c.answerable) {
-            EXPECT_EQ(d.replyPacket()->toHex(), expectedReply->toHex());
+        ASSERT_EQ(d.replyPacket().has_value(), answerable);
+        if (answerable) {
+            EXPECT_EQ(d.replyPacket()->toHex(), c.reply->toHex());
         }
         EXPECT_EQ(d.clientID(), header->id);
 

@@ -204,8 +204,10 @@ TEST(MapTextsTest, PathTitleAndLongPath)
     EXPECT_EQ(farTitle, QStringLiteral("DL1ABC (JN58) → K1ABC (FN42) · ≈ %1 km · %2°")
                             .arg(german.toString(km))
                             .arg(std::lround(*jn58.path(fn42).bearing)));
-    EXPECT_TRUE(farTitle.contains(QStringLiteral("6.")) || km < 1000) << "German digit grouping";
-    EXPECT_TRUE(MapTexts::pathTitle("DL1ABC", jn58, "K1ABC", fn42, english).contains(QStringLiteral("6,")));
+    ASSERT_TRUE(km > 6000 && km < 7000) << km;
+    const QString thousands = QStringLiteral("%1").arg(km % 1000, 3, 10, QLatin1Char('0'));
+    EXPECT_TRUE(farTitle.contains(QStringLiteral("≈ 6.%1 km").arg(thousands))) << "German digit grouping";
+    EXPECT_TRUE(MapTexts::pathTitle("DL1ABC", jn58, "K1ABC", fn42, english).contains(QStringLiteral("≈ 6,%1 km").arg(thousands)));
 
     EXPECT_EQ(MapTexts::pathTitle("DL1ABC", jn58, "YU1AA", kn05bx, german),
               QStringLiteral("DL1ABC (JN58) → YU1AA (KN05BX) · ≈ %1 km · %2°")
