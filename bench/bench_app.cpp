@@ -2,6 +2,7 @@
 // refresh, with a few hundred stations decoded and thousands of reception reports.
 
 #include "LoadedCore.h"
+#include "LoopbackSender.h"
 #include "matching/BandReach.h"
 #include "matching/StationHistory.h"
 
@@ -9,9 +10,6 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -134,12 +132,7 @@ void timerDuringFlood(benchmark::State &state)
     for (auto _ : state) {
         std::atomic<bool> flooding{true};
         std::thread sender([&] {
-            const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-            sockaddr_in to{};
-            to.sin_family = AF_INET;
-            to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-            to.sin_port = htons(port);
-            ::connect(fd, reinterpret_cast<const sockaddr *>(&to), sizeof to);
+            const int fd = bench::loopbackSender(port);
             const auto begin = std::chrono::steady_clock::now();
             qint64 sent = 0;
             while (flooding.load()) {

@@ -2,6 +2,7 @@
 // onData on the main thread without loss, and how large a back-to-back burst arrives whole.
 // Each delivered datagram is read as the pipeline reads it (header, then message).
 
+#include "LoopbackSender.h"
 #include "support/DatagramBuilder.h"
 #include "udp/UDPInput.h"
 #include "wsjtx/UDPMessage.h"
@@ -13,9 +14,6 @@
 #include <QLoggingCategory>
 #include <QTimer>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -41,18 +39,6 @@ struct Outcome {
         return delivered == sent && (rate <= 0 || double(sent) / sendSeconds >= 0.95 * rate);
     }
 };
-
-// A UDP socket connected to the port on 127.0.0.1, for a sender thread.
-int loopbackSender(quint16 port)
-{
-    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    to.sin_port = htons(port);
-    ::connect(fd, reinterpret_cast<const sockaddr *>(&to), sizeof to);
-    return fd;
-}
 
 // count datagrams at rate per second (0: back to back) from a sender thread into a UDPInput
 // whose deliveries the main thread processes meanwhile.
@@ -80,7 +66,7 @@ Outcome receive(qint64 count, double rate)
     double sendSeconds = 0; // written by the sender before senderDone
     clock.start();
     std::thread sender([&] {
-        const int fd = loopbackSender(port);
+        const int fd = bench::loopbackSender(port);
         const auto begin = std::chrono::steady_clock::now();
         qint64 i = 0;
         while (i < count) {
@@ -197,7 +183,7 @@ void timerGapUnderFlood(benchmark::State &state)
         const quint16 port = input.boundPort();
         std::atomic<bool> flooding{true};
         std::thread sender([&] {
-            const int fd = loopbackSender(port);
+            const int fd = bench::loopbackSender(port);
             const char small[40] = {};
             while (flooding.load())
                 ::send(fd, small, sizeof small, 0);
