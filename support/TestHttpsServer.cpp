@@ -1,5 +1,6 @@
 #include "TestHttpsServer.h"
 
+#include <QFile>
 #include <QSslSocket>
 #include <QTimer>
 
@@ -120,6 +121,23 @@ void TestHttpsServer::answer(QSslSocket *socket, const Request &request)
         pad(socket, response.padding);
     else
         socket->disconnectFromHost();
+}
+
+qint64 TestHttpsServer::inFlightAllowance()
+{
+    // The third field of tcp_rmem and tcp_wmem is the size autotuning may grow a buffer to.
+    const auto maximum = [](const char *file, qint64 fallback) {
+        QFile limits(QString::fromLatin1(file));
+        if (!limits.open(QIODevice::ReadOnly))
+            return fallback;
+        const QList<QByteArray> fields = limits.readAll().simplified().split(' ');
+        bool ok = false;
+        const qint64 bytes = fields.size() == 3 ? fields[2].toLongLong(&ok) : 0;
+        return ok ? bytes : fallback;
+    };
+    constexpr qint64 kMiB = 1024 * 1024;
+    return maximum("/proc/sys/net/ipv4/tcp_rmem", 8 * kMiB) + maximum("/proc/sys/net/ipv4/tcp_wmem", 8 * kMiB) +
+           4 * kMiB;
 }
 
 void TestHttpsServer::pad(QSslSocket *socket, qint64 blanks)

@@ -56,6 +56,11 @@ public:
     QByteArray lastRequestHead(const QString &path) const { return m_heads.value(path); }
     // The bytes of all answers to path the connections took, header fields included.
     qint64 bytesSent(const QString &path) const { return m_sent.value(path); }
+    // What one loopback connection can hold beyond what the client has read: the kernel's send
+    // and receive buffers at their autotuned maxima (32 MiB of receive buffer on some systems)
+    // plus the server's own queue and the client library's buffers. An answer cut off by the
+    // client ends within this many bytes of the cut.
+    static qint64 inFlightAllowance();
 
 private:
     void serve(QSslSocket *socket);

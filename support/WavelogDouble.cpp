@@ -203,7 +203,8 @@ Response WavelogDouble::answer(const TestHttpsServer::Request &request)
     Response response{200, kJson, QJsonDocument(answer).toJson(QJsonDocument::Compact)};
     if (fault != m_faults.cend()) {
         if (*fault == Fault::oversized || *fault == Fault::oversizedUnannounced) {
-            response.padding = 100LL * 1024 * 1024;
+            // Far more than a connection holds in flight, so a cut-off answer shows.
+            response.padding = std::max(100LL * 1024 * 1024, 2 * TestHttpsServer::inFlightAllowance());
             response.withoutLength = *fault == Fault::oversizedUnannounced;
         } else if (*fault == Fault::trickle) {
             response.drip = std::chrono::milliseconds(20);

@@ -191,7 +191,8 @@ TEST_F(WavelogSyncTest, UnusableAnswersEndTheRunAndLeaveTheImportedDataAlone)
         EXPECT_FALSE(store().worked().contains(u"K9ZZ|10m"_s)) << "nothing of the failed page";
         EXPECT_FALSE(m_wavelog->redirectFollowed());
         EXPECT_FALSE(sync().busy());
-        EXPECT_LT(m_wavelog->bytesSent(), 32 * 1024 * 1024) << "the answer was cut off, not collected";
+        EXPECT_LT(m_wavelog->bytesSent(), m_limits.maxPageBytes + TestHttpsServer::inFlightAllowance())
+            << "the answer was cut off, not collected";
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 using namespace quorvel;
@@ -107,9 +108,11 @@ TEST_F(PrivateWebSessionTest, TimesOutAndCancels)
 
 TEST_F(PrivateWebSessionTest, CutsOffAnAnswerOverTheLimitWhileItArrives)
 {
-    // 64 MiB of JSON behind a 1 MiB limit: the request ends long before the server is through.
+    // JSON of twice what the connection can hold in flight, behind a 1 MiB limit: the request
+    // ends long before the server is through.
     const QByteArray page = R"({"exported_qsos":0,"lastfetchedid":"7"})";
-    const qint64 huge = 64LL * 1024 * 1024;
+    const qint64 inFlight = TestHttpsServer::inFlightAllowance();
+    const qint64 huge = std::max(64LL * 1024 * 1024, 2 * (kMaxBytes + inFlight));
     const struct {
         const char *name;
         bool withoutLength;
@@ -121,9 +124,9 @@ TEST_F(PrivateWebSessionTest, CutsOffAnAnswerOverTheLimitWhileItArrives)
         const HttpResponse response = post(path);
         EXPECT_EQ(response.error, u"the answer is larger than allowed"_s);
         EXPECT_FALSE(response.body);
-        // What the connection took before the abort: the limit and the socket buffers, never
+        // What the connection took before the abort: the limit and what was in flight, never
         // the whole answer.
-        EXPECT_LT(m_server.bytesSent(path), kMaxBytes + 16 * 1024 * 1024);
+        EXPECT_LT(m_server.bytesSent(path), kMaxBytes + inFlight);
     }
 
     // Exactly at the limit is still an answer, whole and unchanged.
@@ -158,3 +161,4 @@ TEST_F(PrivateWebSessionTest, TrustsOnlyTheProgramsAuthorities)
     EXPECT_FALSE(response->error.isEmpty());
     EXPECT_FALSE(response->body);
 }
+
