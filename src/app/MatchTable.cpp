@@ -48,6 +48,17 @@ bool storedBoolean(const Preferences &preferences, const QString &key, bool miss
     return stored && stored->typeId() == QMetaType::Bool ? stored->toBool() : missing;
 }
 
+// The moment the row's decode or report is too old to keep the row as it is.
+Timestamp tooOldAt(const MatchRow &row, Milliseconds reportAge)
+{
+    Timestamp until = Timestamp::max();
+    if (row.heard)
+        until = row.local.time + MatchStore::kLocalLifetime + Milliseconds(1);
+    if (row.remote)
+        until = std::min(until, row.remote->time + reportAge + Milliseconds(1));
+    return until;
+}
+
 } // namespace
 
 MatchTable::MatchTable(Stations &stations, Reception &reception, const DXCCStore &dxcc,
@@ -206,25 +217,61 @@ void MatchTable::queueRefresh()
             if (!m_refreshPending)
                 return;
             const Timestamp now = m_clock.now();
-            const bool rowsStand = !m_anyChangePending && m_view == TableView::bothWays && m_stable
-                                && m_stable->storeChanges == m_stations.store.changesOfDecoded()
-                                && now >= m_stable->from && now < m_stable->until;
-            if (rowsStand)
-                refreshReports(now);
-            else
+            const bool listingStands = !m_anyChangePending && m_view == TableView::bothWays && m_stable
+                                    && m_stable->storeChanges == m_stations.store.changesOfDecoded()
+                                    && now >= m_stable->from && now < m_stable->until;
+            if (!listingStands || !refreshReportedRows(now))
                 refresh();
         },
         Qt::QueuedConnection);
 }
 
-void MatchTable::refreshReports(Timestamp now)
+bool MatchTable::refreshReportedRows(Timestamp now)
 {
+    MatchStore &store = m_stations.store;
+    // The you and recent orders look at the decodes only; the them and margin orders at the reports.
+    const bool orderFollowsReports = store.sort() == MatchSort::them || store.sort() == MatchSort::margin;
+    QVarLengthArray<qsizetype, 16> reportedRows;
+    for (const Key &key : store.reportedDecoded()) {
+        const auto listed = m_rowOfKey.constFind(key);
+        if (listed == m_rowOfKey.cend() || orderFollowsReports)
+            return false;
+        if (!reportedRows.contains(*listed))
+            reportedRows.append(*listed);
+    }
+    store.takeReportedDecoded();
+
     m_refreshPending = false;
     if (onRefresh)
         onRefresh(now);
     pruneHistory(now);
+    if (reportedRows.isEmpty() && now < m_stable->agesUntil) {
+        // Nothing a listed row shows has changed.
+        updateBandReach(now);
+        emit refreshed();
+        return true;
+    }
+
+    for (MatchRow &listed : m_rows)
+        listed.at = now;
+    QList<MatchRow> remade;
+    for (const qsizetype i : reportedRows) {
+        const Key &key = m_keys.at(i);
+        m_rows[i] = row(key, now, m_dx.band(key), m_dx.station(key.call));
+        remade.append(m_rows.at(i));
+        m_stable->until = std::min(m_stable->until, tooOldAt(m_rows.at(i), store.remoteWindow()));
+    }
+    m_stable->agesUntil = agesStableUntil(now);
+    if (!remade.isEmpty()) {
+        for (const NewOneNotice &notice : m_notices.due(remade, now, m_notifyNewCountry, m_notifyNewBand))
+            emit newOne(notice);
+        countRows(std::count_if(m_rows.cbegin(), m_rows.cend(), [](const MatchRow &r) { return !r.remote; }));
+    }
     updateBandReach(now);
+    emit rowsUpdated();
+    emit selectionChanged(m_selectedRow);
     emit refreshed();
+    return true;
 }
 
 void MatchTable::pruneHistory(Timestamp now)
@@ -248,9 +295,9 @@ void MatchTable::updateBandReach(Timestamp now)
     }
 }
 
-Timestamp MatchTable::rowsStableUntil(Timestamp now) const
+Timestamp MatchTable::listingStableUntil(Timestamp now) const
 {
-    // Logged QSOs and activator marks age on their own: no row stands while there are any.
+    // Logged QSOs and activator marks age on their own: the listing never stands while there are any.
     const MatchStore &store = m_stations.store;
     if (!m_stations.logged.isEmpty() || !store.potaHeard().isEmpty() || !store.sotaHeard().isEmpty())
         return now;
@@ -259,17 +306,23 @@ Timestamp MatchTable::rowsStableUntil(Timestamp now) const
     const qint64 millis = millisSinceEpoch(now);
     const qint64 nextDay = millis >= 0 ? millis / kMillisPerDay + 1 : millis / kMillisPerDay;
     Timestamp until = timestampFromMillis(nextDay * kMillisPerDay);
-    // The moment an age shown in whole seconds moves on, and the moment the observation is too old.
-    const auto limit = [&until, now](Timestamp time, Milliseconds lifetime) {
+    for (const MatchRow &row : m_rows)
+        until = std::min(until, tooOldAt(row, store.remoteWindow()));
+    return until;
+}
+
+Timestamp MatchTable::agesStableUntil(Timestamp now) const
+{
+    Timestamp until = Timestamp::max();
+    const auto nextSecond = [&until, now](Timestamp time) {
         const qint64 age = (now - time).count();
-        const qint64 nextSecond = age >= 0 ? (age / 1000 + 1) * 1000 : 0;
-        until = std::min({until, time + Milliseconds(nextSecond), time + lifetime + Milliseconds(1)});
+        until = std::min(until, age >= 0 ? time + Milliseconds((age / 1000 + 1) * 1000) : time);
     };
     for (const MatchRow &row : m_rows) {
         if (row.heard)
-            limit(row.local.time, MatchStore::kLocalLifetime);
+            nextSecond(row.local.time);
         if (row.remote)
-            limit(row.remote->time, store.remoteWindow());
+            nextSecond(row.remote->time);
     }
     return until;
 }
@@ -291,6 +344,10 @@ void MatchTable::refresh()
     MatchStore &store = m_stations.store;
     const QList<Key> previous = m_keys;
     m_keys = store.rows(now, [this](const Key &key) { return m_dx.band(key).needed; }, m_view);
+    m_rowOfKey.clear();
+    m_rowOfKey.reserve(m_keys.size());
+    for (qsizetype i = 0; i < m_keys.size(); ++i)
+        m_rowOfKey.insert(m_keys.at(i), i);
     // A station we cannot hear is no contact to be had: no alert for it.
     const bool alerts = m_view != TableView::onlyTheyHear;
 
@@ -332,7 +389,7 @@ void MatchTable::refresh()
         emit newOne(notice);
     countRows(receiveOnly);
     updateBandReach(now);
-    m_stable = StableRows{now, rowsStableUntil(now), store.changesOfDecoded()};
+    m_stable = StableRows{now, listingStableUntil(now), agesStableUntil(now), store.changesOfDecoded()};
 
     if (m_keys == previous) {
         if (!m_keys.isEmpty())

@@ -92,8 +92,9 @@ public:
     // A refresh at the end of the current event-loop turn: a burst of datagrams or reports
     // that arrive together (the decodes of one period) costs one refresh, not one each.
     void requestRefresh();
-    // The same for reception reports just filed: when none of them is of a decoded station and
-    // nothing has aged since the last refresh, the listed rows stand as they are and only what
+    // The same for reception reports just filed. While nothing but reports changed since the
+    // last refresh and no listed station can have come or gone, the listed rows stay: only the
+    // rows of the reported stations are made anew, the others move on to the moment, and what
     // follows every report (the band counts, the status lines) is brought up to date.
     void requestRefreshForReports();
     bool refreshPending() const { return m_refreshPending; }
@@ -176,10 +177,14 @@ private:
     void queueRefresh();
     void pruneHistory(Timestamp now);
     void updateBandReach(Timestamp now);
-    // The first moment at which a listed row can change without a new decode or report: an age
-    // shown in whole seconds moves on, a decode or report gets too old, a new day begins.
-    Timestamp rowsStableUntil(Timestamp now) const;
-    void refreshReports(Timestamp now);
+    // The first moment at which the listed stations can change without a new decode: a decode
+    // or report gets too old, a new day begins.
+    Timestamp listingStableUntil(Timestamp now) const;
+    // The first moment at which an age shown in whole seconds moves on.
+    Timestamp agesStableUntil(Timestamp now) const;
+    // The refresh for reports only, while the listing stands; false when it cannot stand for
+    // them (a reported station comes into the table, or the order follows the reports).
+    bool refreshReportedRows(Timestamp now);
 
     Stations &m_stations;
     Reception &m_reception;
@@ -198,6 +203,7 @@ private:
     bool m_notifyNewBand = false;
 
     QList<Key> m_keys;
+    QHash<Key, qsizetype> m_rowOfKey; // where each key of m_keys is listed
     QList<MatchRow> m_rows;
     Bilingual m_count;
     QList<BandReach> m_bandReach;
@@ -218,10 +224,11 @@ private:
     bool m_anyChangePending = false; // a refresh was asked for by more than reception reports
     struct StableRows {
         Timestamp from;
-        Timestamp until;
+        Timestamp until;     // of the listing
+        Timestamp agesUntil; // of the rows' ages
         quint64 storeChanges = 0;
     };
-    std::optional<StableRows> m_stable; // of the latest full refresh
+    std::optional<StableRows> m_stable; // since the latest full refresh
     QSet<DXAlert> m_dxAlerts; // only grows while the program runs
     NewOneNotices m_notices;
 };

@@ -78,18 +78,18 @@ void MatchStore::setLocal(const Key &key, const Report &report)
 
 void MatchStore::setRemote(const Key &key, const Report &report)
 {
-    if (m_local.contains(key))
-        ++m_changesOfDecoded;
     const auto old = m_remote.constFind(key);
     if (old == m_remote.cend()) {
         m_remote.insert(key, report);
         m_remoteAges.insert(key, report.time);
+    } else if (old->time < report.time) {
+        m_remoteAges.move(key, old->time, report.time);
+        m_remote.insert(key, report);
+    } else {
         return;
     }
-    if (old->time >= report.time)
-        return;
-    m_remoteAges.move(key, old->time, report.time);
-    m_remote.insert(key, report);
+    if (m_local.contains(key))
+        m_reportedDecoded.append(key);
 }
 
 void MatchStore::removeLocal(const Key &key)
@@ -156,6 +156,7 @@ bool MatchStore::isShown(const Key &key, const Report &local, Timestamp now, con
 QList<Key> MatchStore::rows(Timestamp now, const NeedOf &needed, TableView view)
 {
     prune(now);
+    m_reportedDecoded.clear();
 
     std::vector<Candidate> shown;
     if (view == TableView::onlyTheyHear) {

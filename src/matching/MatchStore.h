@@ -14,6 +14,7 @@
 #include <QList>
 
 #include <functional>
+#include <utility>
 
 namespace quorvel {
 
@@ -82,9 +83,14 @@ public:
     }
 
     // Counts the changes that can touch a decoded station: decodes filed or removed, activator
-    // times, reports of decoded stations. Reports of stations without a decode do not count:
-    // the table can tell that they changed nothing it lists in both directions.
+    // times, the pruning of rows(). Reception reports do not count: reports of stations without
+    // a decode change nothing the table lists in both directions, and the decoded stations whose
+    // report changed are named by reportedDecoded().
     quint64 changesOfDecoded() const { return m_changesOfDecoded; }
+    // The decoded stations whose reception report was filed since the last rows(), in the order
+    // filed (a station may appear more than once).
+    const QList<Key> &reportedDecoded() const { return m_reportedDecoded; }
+    QList<Key> takeReportedDecoded() { return std::exchange(m_reportedDecoded, {}); }
 
     // The remote report of the key when it is within the report window at now, else null.
     const Report *matchingRemote(const Key &key, Timestamp now) const;
@@ -115,6 +121,7 @@ private:
     AgeIndex m_localAges;
     AgeIndex m_remoteAges;
     quint64 m_changesOfDecoded = 0;
+    QList<Key> m_reportedDecoded;
 };
 
 } // namespace quorvel

@@ -171,3 +171,47 @@ TEST_F(TableRowsKeptTest, AReportOfAStationWeDoNotDecodeLeavesTheRowsStanding)
     send(h.decode("DL1ABC K2DEF -05"));
     EXPECT_EQ(h.app().table().keys().size(), 2) << "a decode refreshes the rows at once";
 }
+
+TEST_F(TableRowsKeptTest, AReportOfAListedStationBetweenTicksGivesTheRowsOfAFullRefresh)
+{
+    // Between ticks a report of a listed station remakes only its row while the listed stations
+    // and their order stand; the rows must be what a full refresh at that moment would make.
+    // When the order follows the reports, the full refresh runs at once.
+    MatchTable &table = h.app().table();
+    send(h.decode("CQ K1ABC FN42"));
+    send(h.decode("CQ K2DEF EM12"));
+    send(h.decode("DL1ABC K3GHI -10")); // calling us: listed without a report
+    spot("K1ABC", 20);
+    spot("K2DEF", 20);
+    const struct {
+        const char *name;
+        QString call;
+        int age;
+        std::chrono::milliseconds after;
+        MatchSort sort;
+        bool listingStands;
+    } cases[] = {
+        {"a newer report of a listed station", "K1ABC", 3, 10ms, MatchSort::recent, true},
+        {"the first report of a station listed without one", "K3GHI", 5, 10ms, MatchSort::recent, true},
+        {"the ages moved on meanwhile", "K2DEF", 4, 1500ms, MatchSort::you, true},
+        {"sorted by them: the order follows the report", "K2DEF", 2, 10ms, MatchSort::them, false},
+        {"sorted by the margin", "K1ABC", 1, 10ms, MatchSort::margin, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        table.setSort({c.sort, SortDirection::descending});
+        h.clock().advance(c.after);
+        const quint64 changes = table.store().changesOfDecoded();
+        spot(c.call, c.age);
+        EXPECT_EQ(table.store().changesOfDecoded() == changes, c.listingStands) << "which refresh ran";
+        const QList<Key> keys = table.keys();
+        const QList<MatchRow> rows = table.rows();
+        const Bilingual count = table.countLine();
+
+        table.refresh(); // the same moment: the clock stands
+        EXPECT_EQ(keys, table.keys());
+        EXPECT_EQ(rows, table.rows());
+        EXPECT_EQ(count, table.countLine());
+    }
+    EXPECT_EQ(table.countLine().en, u"3 matches") << "K3GHI counts as a match since its report";
+}
