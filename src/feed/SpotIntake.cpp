@@ -113,6 +113,13 @@ Expected<AcceptedSpot, SpotRejection> intakeSpot(const std::optional<SpotFields>
     }
     if (mode.isEmpty())
         return SpotRejection::NoMode;
+    // The common modes share one text each, as the bands of the plan do.
+    static const QString kFT8 = QStringLiteral("FT8");
+    static const QString kFT4 = QStringLiteral("FT4");
+    if (mode == kFT8)
+        mode = kFT8;
+    else if (mode == kFT4)
+        mode = kFT4;
 
     const std::optional<double> seconds = spot->tTx ? spot->tTx : spot->t;
     if (!seconds || !std::isfinite(*seconds))

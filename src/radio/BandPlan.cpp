@@ -36,13 +36,18 @@ constexpr std::array<BandRange, 13> kBandPlan{{
 // 2^64 as a double: every whole double below it fits in an unsigned 64-bit integer.
 constexpr double kTwoToThe64 = 18446744073709551616.0;
 
+QString planText(const BandRange &range)
+{
+    return QString::fromRawData(reinterpret_cast<const QChar *>(range.name.utf16()), range.name.size());
+}
+
 } // namespace
 
 std::optional<QString> band(quint64 hertz)
 {
     for (const BandRange &range : kBandPlan)
         if (hertz >= range.lowest && hertz <= range.highest)
-            return QString::fromRawData(reinterpret_cast<const QChar *>(range.name.utf16()), range.name.size());
+            return planText(range);
     return std::nullopt;
 }
 
@@ -60,6 +65,11 @@ std::optional<QString> spotBand(const std::optional<QString> &b, std::optional<d
 {
     if (b) {
         const QString name = lowerCased(trimmedView(*b));
+        // A band of the plan shares the plan's text with every other report and decode of it,
+        // so that comparing two of them ends at the first look.
+        for (const BandRange &range : kBandPlan)
+            if (range.name == name)
+                return planText(range);
         if (!name.isEmpty())
             return name;
     }

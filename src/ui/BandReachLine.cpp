@@ -86,6 +86,11 @@ QToolButton *BandReachLine::button(qsizetype index)
 void BandReachLine::showReach()
 {
     const QList<BandReach> &reach = m_matches.bandReach();
+    // Refreshes come many times a second; the counts change far less often. (The title is in
+    // the language of the moment.)
+    if (m_shown && *m_shown == reach && m_title->text() == title())
+        return;
+    m_shown = reach;
     m_title->setText(title());
     m_title->setAccessibleName(title());
     m_none->setVisible(reach.isEmpty());

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "matching/BandReach.h"
+
 #include <QList>
 #include <QWidget>
+
+#include <optional>
 
 class QHBoxLayout;
 class QLabel;
@@ -45,6 +49,7 @@ private:
     QHBoxLayout *m_links;
     QList<QToolButton *> m_buttons; // reused from one refresh to the next; the unused ones hidden
     QList<QLabel *> m_separators;   // before every button but the first
+    std::optional<QList<BandReach>> m_shown;
     BandReportersPopover *m_reporters;
 };
 

@@ -35,6 +35,11 @@ QLabel *note(const QString &text, QWidget *parent, int maxWidth)
 
 void setTextColor(QWidget *widget, const QColor &color)
 {
+    // Status lines set their colour with every new text: a palette change restyles the widget.
+    const QPalette &current = widget->palette();
+    if (widget->testAttribute(Qt::WA_SetPalette) && current.color(QPalette::WindowText) == color
+        && current.color(QPalette::Text) == color)
+        return;
     QPalette colors = widget->palette();
     colors.setColor(QPalette::WindowText, color);
     colors.setColor(QPalette::Text, color);

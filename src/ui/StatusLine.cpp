@@ -1,6 +1,8 @@
 #include "StatusLine.h"
 
 #include <QEvent>
+#include <QFontMetrics>
+#include <QTextDocument>
 
 namespace quorvel {
 
@@ -12,6 +14,29 @@ StatusLine::StatusLine(QLabel *label, QWidget *parent) : QWidget(parent), m_labe
     m_hints = hints();
 }
 
+namespace {
+
+bool digitsAllAsWide(const QFont &font)
+{
+    const QFontMetrics metrics(font);
+    const int zero = metrics.horizontalAdvance(QLatin1Char('0'));
+    for (char digit = '1'; digit <= '9'; ++digit)
+        if (metrics.horizontalAdvance(QLatin1Char(digit)) != zero)
+            return false;
+    return true;
+}
+
+} // namespace
+
+StatusLine::Shape StatusLine::shape() const
+{
+    QString text = m_label->text();
+    for (QChar &c : text)
+        if (c >= u'1' && c <= u'9')
+            c = u'0';
+    return {std::move(text), m_label->font(), m_label->contentsMargins(), width()};
+}
+
 StatusLine::Hints StatusLine::hints() const
 {
     return {m_label->sizeHint(), m_label->minimumSizeHint(),
@@ -21,6 +46,14 @@ StatusLine::Hints StatusLine::hints() const
 // Called when the label's hints may have changed: the window lays out again only if they did.
 void StatusLine::takeHints()
 {
+    std::optional<Shape> shape = this->shape();
+    if (shape == m_shape)
+        return;
+    const Qt::TextFormat format = m_label->textFormat();
+    const bool plain = format == Qt::PlainText || (format == Qt::AutoText && !Qt::mightBeRichText(m_label->text()));
+    if (!plain || !digitsAllAsWide(shape->font))
+        shape.reset();
+    m_shape = std::move(shape);
     const Hints now = hints();
     if (now == m_hints)
         return;

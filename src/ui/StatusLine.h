@@ -1,7 +1,11 @@
 #pragma once
 
+#include <QFont>
 #include <QLabel>
+#include <QMargins>
 #include <QWidget>
+
+#include <optional>
 
 namespace quorvel {
 
@@ -34,12 +38,23 @@ private:
         int heightAtWidth = -1;
         bool operator==(const Hints &) const = default;
     };
+    // What the hints follow, with every digit read as 0: a counter that moves on keeps the
+    // size of its line in a font whose digits are all as wide, so its hints need no new text
+    // layout (which costs more than painting the line).
+    struct Shape {
+        QString text;
+        QFont font;
+        QMargins margins;
+        int width = -1;
+        bool operator==(const Shape &) const = default;
+    };
+    Shape shape() const;
     Hints hints() const;
     void takeHints();
 
     QLabel *m_label;
     Hints m_hints; // what the window's layout last heard
-
+    std::optional<Shape> m_shape; // of m_hints, when its digits are all as wide
 };
 
 } // namespace quorvel

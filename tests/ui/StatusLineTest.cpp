@@ -107,3 +107,27 @@ TEST(StatusLine, AnyTextThatNeedsMoreRoomGetsItAndGivesItBack)
         EXPECT_EQ(w.line->height(), oneLine);
     }
 }
+
+TEST(StatusLine, ACounterThatGainsADigitAsksForTheRoom)
+{
+    // Counters that only move on keep their size; the one that grows a digit must not be taken
+    // for one of them.
+    StatusWindow w;
+    w.line->label()->setWordWrap(false);
+    w.line->setText(QStringLiteral("MQTT: 98 received"));
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    const int narrow = w.line->sizeHint().width();
+    const int requestsBefore = w.requests.count;
+
+    w.line->setText(QStringLiteral("MQTT: 99 received"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.requests.count, requestsBefore) << "the same size";
+    w.line->setText(QStringLiteral("MQTT: 100 received"));
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_GT(w.requests.count, requestsBefore);
+    EXPECT_GT(w.line->sizeHint().width(), narrow);
+    EXPECT_EQ(w.line->label()->geometry(), w.line->rect());
+    EXPECT_GE(w.line->width(), w.line->label()->sizeHint().width()) << "the whole text has room";
+}
