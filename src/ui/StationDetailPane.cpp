@@ -74,10 +74,16 @@ StationDetailPane::StationDetailPane(QWidget *parent)
 
 void StationDetailPane::showStation(const std::optional<StationDetail> &detail)
 {
+    const QString prompt =
+        dxText(QStringLiteral("Eine Station in der Tabelle auswählen"), QStringLiteral("Select a station in the table"));
+    // Every refresh asks again; an empty pane that is already empty (in this language) stays as
+    // it is rather than lay the window out anew.
+    if (!detail && m_showsNothing && m_call->text() == prompt)
+        return;
+    m_showsNothing = !detail;
     setAccessibleName(dxText(QStringLiteral("Stationsdetails"), QStringLiteral("Station details")));
     if (!detail) {
-        m_call->setText(dxText(QStringLiteral("Eine Station in der Tabelle auswählen"),
-                               QStringLiteral("Select a station in the table")));
+        m_call->setText(prompt);
         m_flag->clear();
         m_facts->clear();
         m_messages->clear();

@@ -26,6 +26,7 @@ public:
     void setFlags(FlagImages *flags) { m_flags = flags; }
     void showStation(const std::optional<StationDetail> &detail);
 
+    QLabel *call() const { return m_call; }
     QLabel *facts() const { return m_facts; }
     QLabel *messages() const { return m_messages; }
     QLabel *flag() const { return m_flag; }
@@ -34,6 +35,7 @@ public:
 private:
     FlagImages *m_flags = nullptr;
     QLabel *m_call;
+    bool m_showsNothing = false; // the prompt to choose a station, nothing else
     QLabel *m_flag;
     QLabel *m_facts;
     QLabel *m_messages;

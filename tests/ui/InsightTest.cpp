@@ -157,6 +157,12 @@ TEST_F(InsightTest, TheDetailPaneShowsTheSelectedStationInBothLanguages)
     table().clearSelection();
     EXPECT_EQ(pane.facts()->text(), u"");
     EXPECT_FALSE(pane.facts()->isVisibleTo(&pane));
+    EXPECT_EQ(pane.call()->text(), u"Select a station in the table");
+    // The empty pane stays as it is through refreshes, but not through a language switch.
+    h.app().table().refresh();
+    chooseLanguage(0);
+    EXPECT_EQ(pane.call()->text(), u"Eine Station in der Tabelle auswählen");
+    EXPECT_EQ(pane.accessibleName(), u"Stationsdetails");
 }
 
 TEST_F(InsightTest, ThePaneCanBeFoldedAwayAndStaysSo)
