@@ -85,6 +85,7 @@ void StationDetailPane::showStation(const std::optional<StationDetail> &detail)
     if (!detail) {
         m_call->setText(prompt);
         m_flag->clear();
+        m_flagShown.reset();
         m_facts->clear();
         m_messages->clear();
         // Hidden until a station is chosen; the accessibility tree still lists hidden widgets, so
@@ -103,16 +104,21 @@ void StationDetailPane::showStation(const std::optional<StationDetail> &detail)
     m_call->setText(row.key.call + QStringLiteral("  ") + row.key.band + u' ' + row.key.mode);
 
     const std::optional<QString> entity = MatchRowTexts::entityName(row);
-    QPixmap flag;
-    if (m_flags && row.dx && row.dx->dx) {
-        const QImage image = m_flags->flag(row.dx->dx->entity);
-        if (!image.isNull())
+    const QImage image = m_flags && row.dx && row.dx->dx ? m_flags->flag(row.dx->dx->entity) : QImage();
+    // Scaled and set only when it changes: a new pixmap lays the window out again, and every
+    // refresh shows the station anew.
+    const FlagShown shown{image.cacheKey(), devicePixelRatio()};
+    if (m_flagShown != shown) {
+        QPixmap flag;
+        if (!image.isNull()) {
             flag = QPixmap::fromImage(image.scaledToHeight(kFlagHeight * devicePixelRatio(), Qt::SmoothTransformation));
-        flag.setDevicePixelRatio(devicePixelRatio());
+            flag.setDevicePixelRatio(devicePixelRatio());
+        }
+        m_flag->setPixmap(flag);
+        m_flagShown = shown;
     }
-    m_flag->setPixmap(flag);
     m_flag->setAccessibleName(entity.value_or(QString()));
-    m_flag->setVisible(!flag.isNull());
+    m_flag->setVisible(!image.isNull());
     m_facts->show();
     m_messages->show();
 

@@ -36,6 +36,12 @@ private:
     FlagImages *m_flags = nullptr;
     QLabel *m_call;
     bool m_showsNothing = false; // the prompt to choose a station, nothing else
+    struct FlagShown {
+        qint64 image = 0; // the picture's cache key
+        qreal ratio = 1;
+        bool operator==(const FlagShown &) const = default;
+    };
+    std::optional<FlagShown> m_flagShown;
     QLabel *m_flag;
     QLabel *m_facts;
     QLabel *m_messages;
