@@ -339,3 +339,29 @@ TEST(MatchStore, OtherPartsEmptyTheMapsDirectly)
     store.clearRemote();
     EXPECT_TRUE(store.remote().isEmpty());
 }
+
+TEST(MatchStore, NamesTheDecodedStationsWhoseReportWasFiledUntilTheNextRows)
+{
+    // The table remakes only these stations' rows between two full refreshes: a report that is
+    // filed for a decoded station must be named, and nothing else may count as a change.
+    const Key decoded = station("K1ABC");
+    const Key undecoded = station("W9XYZ");
+    MatchStore store;
+    store.setLocal(decoded, decodeAt(secondsAgo(10)));
+    const quint64 changes = store.changesOfDecoded();
+
+    store.setRemote(undecoded, decodeAt(secondsAgo(5)));
+    store.setRemote(decoded, decodeAt(secondsAgo(5)));
+    store.setRemote(decoded, decodeAt(secondsAgo(6))); // older: not filed
+    store.setRemote(decoded, decodeAt(secondsAgo(5))); // as old: not filed
+    store.setRemote(decoded, decodeAt(secondsAgo(2)));
+    EXPECT_EQ(store.reportedDecoded(), (QList<Key>{decoded, decoded}));
+    EXPECT_EQ(store.changesOfDecoded(), changes) << "reports are named, not counted";
+
+    EXPECT_EQ(store.takeReportedDecoded(), (QList<Key>{decoded, decoded}));
+    EXPECT_TRUE(store.reportedDecoded().isEmpty());
+    store.setRemote(decoded, decodeAt(secondsAgo(1)));
+    store.rows(secondsAgo(0));
+    EXPECT_TRUE(store.reportedDecoded().isEmpty()) << "the full listing takes everything into account";
+    EXPECT_GT(store.changesOfDecoded(), changes);
+}
