@@ -12,6 +12,27 @@ StatusLine::StatusLine(QLabel *label, QWidget *parent) : QWidget(parent), m_labe
     setSizePolicy(m_label->sizePolicy());
     setMaximumSize(m_label->maximumSize());
     m_hints = hints();
+    m_repaintLater.setSingleShot(true);
+    connect(&m_repaintLater, &QTimer::timeout, this, [this] {
+        m_label->setUpdatesEnabled(true); // repaints the label with its latest text
+        m_painted.start();
+    });
+}
+
+void StatusLine::setText(const QString &text)
+{
+    if (text == m_label->text())
+        return;
+    if (!m_repaintLater.isActive() && m_painted.isValid() && isVisible()) {
+        const auto since = std::chrono::milliseconds(m_painted.elapsed());
+        if (since < kRepaintInterval) {
+            m_label->setUpdatesEnabled(false);
+            m_repaintLater.start(kRepaintInterval - since);
+        }
+    }
+    m_label->setText(text);
+    if (!m_repaintLater.isActive())
+        m_painted.start();
 }
 
 namespace {

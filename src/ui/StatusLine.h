@@ -1,10 +1,13 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QFont>
 #include <QLabel>
+#include <QTimer>
 #include <QMargins>
 #include <QWidget>
 
+#include <chrono>
 #include <optional>
 
 namespace quorvel {
@@ -15,13 +18,18 @@ namespace quorvel {
 // repaints the line. The holder asks the window for a new layout only when the label's size
 // hints changed (a number that gains a digit, a wrapped text that gains or loses a line, the
 // other language), however the text was set.
+// A line that changes with every message would also repaint as often, and the eye reads it no
+// faster than a few times a second: set through setText, its text (and what a screen reader
+// reads) changes at once, its picture at most every kRepaintInterval, always to the latest text.
 class StatusLine final : public QWidget {
 public:
     // Takes the label (made by Rows::label or Rows::note, with its font and colour) as its child.
     StatusLine(QLabel *label, QWidget *parent);
 
+    static constexpr std::chrono::milliseconds kRepaintInterval{250};
+
     QLabel *label() const { return m_label; }
-    void setText(const QString &text) { m_label->setText(text); }
+    void setText(const QString &text);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -55,6 +63,8 @@ private:
     QLabel *m_label;
     Hints m_hints; // what the window's layout last heard
     std::optional<Shape> m_shape; // of m_hints, when its digits are all as wide
+    QElapsedTimer m_painted;  // since the label was last let repaint
+    QTimer m_repaintLater;    // lets it repaint again; runs while its updates are held back
 };
 
 } // namespace quorvel

@@ -3,6 +3,7 @@
 
 #include "ui/StatusLine.h"
 
+#include <QElapsedTimer>
 #include <QFontDatabase>
 #include <QTest>
 #include <QVBoxLayout>
@@ -22,6 +23,20 @@ protected:
     bool eventFilter(QObject *, QEvent *event) override
     {
         if (event->type() == QEvent::LayoutRequest)
+            ++count;
+        return false;
+    }
+};
+
+// Counts the paints of one widget.
+class Paints final : public QObject {
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
             ++count;
         return false;
     }
@@ -130,4 +145,30 @@ TEST(StatusLine, ACounterThatGainsADigitAsksForTheRoom)
     EXPECT_GT(w.line->sizeHint().width(), narrow);
     EXPECT_EQ(w.line->label()->geometry(), w.line->rect());
     EXPECT_GE(w.line->width(), w.line->label()->sizeHint().width()) << "the whole text has room";
+}
+
+TEST(StatusLine, ALineThatChangesWithEveryMessageRepaintsAFewTimesASecondWithItsLatestText)
+{
+    StatusWindow w;
+    QLabel &label = *w.line->label();
+    Paints paints;
+    label.installEventFilter(&paints);
+    // Thirty messages a second for half a second, as the feed delivers them on a busy evening.
+    QElapsedTimer clock;
+    clock.start();
+    int paintsBeforeLatest = 0;
+    for (int count = 100; count < 116; ++count) {
+        const QString text = QStringLiteral("MQTT: %1 received").arg(count);
+        paintsBeforeLatest = paints.count;
+        w.line->setText(text);
+        EXPECT_EQ(label.text(), text) << "the text, and what a screen reader reads, changes at once";
+        QTest::qWait(33);
+    }
+    const int intervals = int(clock.elapsed() / StatusLine::kRepaintInterval.count());
+    EXPECT_LE(paints.count, intervals + 2);
+    EXPECT_GE(paints.count, 2) << "it goes on repainting while the messages keep coming";
+
+    // The latest text is painted, and nothing is held back afterwards.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return paints.count > paintsBeforeLatest; }, 1000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return label.updatesEnabled(); }, 1000));
 }
