@@ -267,4 +267,12 @@ TEST_F(ToolRun, RefusesWhatStartWouldRefuse)
     const ToolResult badCa = runTool({"run", "--call", "DL1ABC", "--ca", "/nonexistent.pem", "--preferences", preferencesFile()});
     EXPECT_EQ(badCa.exitCode, 1);
     EXPECT_TRUE(badCa.err.contains("/nonexistent.pem"));
+
+    // The refresh interval that tests shorten is a number of milliseconds, never 0.
+    for (const QByteArray tick : {"0", "fast"}) {
+        const ToolResult badTick = runTool({"run", "--call", "DL1ABC", "--tick", QString::fromLatin1(tick),
+                                            "--preferences", preferencesFile()});
+        EXPECT_EQ(badTick.exitCode, 2);
+        EXPECT_TRUE(badTick.err.contains("--tick: \"" + tick + "\" is not a number of milliseconds")) << badTick.err.constData();
+    }
 }
