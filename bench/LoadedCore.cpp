@@ -2,7 +2,6 @@
 
 #include "AppHarness.h"
 #include "support/DatagramBuilder.h"
-#include "support/LoopbackSocket.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -18,11 +17,12 @@ LoadedCore::LoadedCore(const std::function<void(AppEnvironment &)> &peers)
     AppEnvironment environment = test::offlineEnvironment(m_dir.path() + "/data");
     if (peers)
         peers(environment);
+    // A free port, bound at Start: benchmarks of other worktrees may run at the same time.
+    environment.zeroPortPicksAFreeOne = true;
     m_app = std::make_unique<App>(m_preferences, environment, m_clock);
-    // A free port: benchmarks of other worktrees may run at the same time.
-    m_udpPort = test::LoopbackSocket::freePort();
-    m_app->setControls({.call = "DL1ABC", .port = QString::number(m_udpPort)});
+    m_app->setControls({.call = "DL1ABC", .port = QStringLiteral("0")});
     m_app->start();
+    m_udpPort = m_app->reception().listeningPort();
     // Let the feed's failed connection attempt pass: it empties the remote reports once.
     for (int i = 0; i < 50; ++i)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);

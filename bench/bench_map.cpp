@@ -4,7 +4,6 @@
 #include "AppHarness.h"
 #include "app/App.h"
 #include "common/Preferences.h"
-#include "support/LoopbackSocket.h"
 #include "ui/map/GreatCircle.h"
 #include "ui/map/MapView.h"
 #include "ui/map/MapWindow.h"
@@ -66,10 +65,12 @@ public:
     StartedCore() : m_preferences(m_dir.path() + "/preferences.json")
     {
         m_preferences.setText("mapTileURL", QString());
-        m_app = std::make_unique<App>(m_preferences, test::offlineEnvironment(m_dir.path() + "/data"));
+        AppEnvironment environment = test::offlineEnvironment(m_dir.path() + "/data");
+        environment.zeroPortPicksAFreeOne = true; // Start binds a free port
+        m_app = std::make_unique<App>(m_preferences, environment);
         m_app->setOwnLocatorText("JO62QM");
         m_app->changeOwnLocator();
-        m_app->setControls({.call = "DL1ABC", .port = QString::number(test::LoopbackSocket::freePort())});
+        m_app->setControls({.call = "DL1ABC", .port = QStringLiteral("0")});
         m_app->start();
         m_app->feed().readSpot(test::spotPayload(QJsonObject{{"sc", "DL1ABC"}, {"rc", "K1ABC"}, {"b", "20m"}, {"md", "FT8"},
                                     {"t_tx", QDateTime::currentSecsSinceEpoch()}, {"rp", -7}, {"rl", "FN42AB"}}));

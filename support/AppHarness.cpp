@@ -2,7 +2,6 @@
 
 #include "feed/FeedState.h"
 #include "support/EventLoop.h"
-#include "support/LoopbackSocket.h"
 
 #include <QDateTime>
 #include <QJsonDocument>
@@ -48,6 +47,7 @@ AppEnvironment offlineEnvironment(const QString &dataDirectory, AppEnvironment e
 
 AppEnvironment AppHarness::prepared(AppEnvironment environment)
 {
+    environment.zeroPortPicksAFreeOne = true;
     m_withoutBroker = environment.feedHost == MQTT::defaultHost();
     if (m_withoutBroker)
         return offlineEnvironment(m_dirPath + QStringLiteral("/data"), std::move(environment));
@@ -59,11 +59,11 @@ AppEnvironment AppHarness::prepared(AppEnvironment environment)
 
 bool AppHarness::startAs(const QString &call, quint16 port, SettingsControls controls)
 {
-    m_port = port ? port : LoopbackSocket::freePort();
     controls.call = call;
-    controls.port = QString::number(m_port);
+    controls.port = QString::number(port);
     m_app->setControls(controls);
     m_app->start();
+    m_port = m_app->lastStartSucceeded() ? m_app->reception().listeningPort() : port;
     if (m_app->lastStartSucceeded() && m_withoutBroker)
         waitUntil([this] { return feedStateText(m_app->feed().state()) == feedStateText(FeedState::Reconnecting); });
     return m_app->lastStartSucceeded();

@@ -36,8 +36,10 @@ public:
     FakeClock &clock() { return m_clock; }
     const QString &directory() const { return m_dirPath; }
 
-    // Starts with the call and a free UDP port (or the given one); the receive mode is local.
+    // Starts with the call on the given UDP port, or for 0 on a free one the system picks; the
+    // receive mode is local.
     bool startAs(const QString &call, quint16 port = 0, SettingsControls controls = {});
+    // The port the latest successful start listens on.
     quint16 port() const { return m_port; }
 
     // A Decode datagram stamped at the clock's current time of day (minus ageSeconds).

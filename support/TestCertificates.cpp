@@ -1,7 +1,6 @@
 #include "TestCertificates.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QSslCertificate>
 #include <QSslKey>
 
@@ -9,44 +8,16 @@
 
 namespace quorvel::test {
 
-namespace {
-
-void openssl(const QString &directory, const QStringList &args)
-{
-    QProcess process;
-    process.setWorkingDirectory(directory);
-    process.start(QStringLiteral("openssl"), args);
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        throw std::runtime_error("openssl " + args.join(' ').toStdString() + " failed: "
-                                 + process.readAllStandardError().toStdString());
-}
-
-} // namespace
-
 TestCertificates::TestCertificates()
 {
     if (!m_dir.isValid())
         throw std::runtime_error("no temporary folder for test certificates");
-    const QString dir = m_dir.path();
-    const QStringList ecKey{"-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes"};
-
-    openssl(dir, QStringList{"req", "-x509"} + ecKey
-                     + QStringList{"-keyout", "ca.key", "-out", "ca.pem", "-days", "2", "-subj", "/CN=Quorvel test CA",
-                                   "-addext", "basicConstraints=critical,CA:TRUE", "-addext",
-                                   "keyUsage=critical,keyCertSign,cRLSign"});
-    openssl(dir, QStringList{"req"} + ecKey
-                     + QStringList{"-keyout", "server.key", "-out", "server.csr", "-subj", "/CN=localhost"});
-
-    QFile extensions(dir + QStringLiteral("/server.ext"));
-    if (!extensions.open(QIODevice::WriteOnly))
-        throw std::runtime_error("cannot write server.ext");
-    extensions.write("basicConstraints=CA:FALSE\n"
-                     "keyUsage=critical,digitalSignature,keyEncipherment\n"
-                     "extendedKeyUsage=serverAuth\n"
-                     "subjectAltName=IP:127.0.0.1,DNS:localhost\n");
-    extensions.close();
-    openssl(dir, {"x509", "-req", "-in", "server.csr", "-CA", "ca.pem", "-CAkey", "ca.key", "-CAcreateserial", "-out",
-                  "server.pem", "-days", "2", "-extfile", "server.ext"});
+    // Copies of the build's files: a test may do with its folder what it likes.
+    for (const char *name : {"ca.pem", "server.pem", "server.key"}) {
+        const QString made = QStringLiteral(QUORVEL_TEST_CERTIFICATES_DIR "/") + QLatin1String(name);
+        if (!QFile::copy(made, path(name)))
+            throw std::runtime_error("cannot copy " + made.toStdString() + " (made by the build)");
+    }
 }
 
 QSslConfiguration TestCertificates::serverConfiguration() const

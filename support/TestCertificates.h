@@ -7,11 +7,12 @@
 namespace quorvel::test {
 
 // A throw-away certificate authority and a server certificate it signed for 127.0.0.1 and
-// localhost, made with the openssl command in a temporary folder that goes away with the
-// object. Clients trust the authority explicitly; nothing turns certificate checking off.
+// localhost, made once by the build with the openssl command (MakeTestCertificates.cmake) and
+// copied into a temporary folder that goes away with the object. Clients trust the authority
+// explicitly; nothing turns certificate checking off.
 class TestCertificates final {
 public:
-    TestCertificates(); // throws std::runtime_error when openssl fails
+    TestCertificates(); // throws std::runtime_error when the build's files cannot be copied
 
     QString caFile() const { return path("ca.pem"); }
     QString serverCertificateFile() const { return path("server.pem"); }

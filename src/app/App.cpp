@@ -155,7 +155,7 @@ void App::start()
 
     const QString call = upperCased(trimmedView(m_controls.call));
     const std::optional<quint16> port = parsePortText(m_controls.port);
-    if (!validCall(call) || !port || *port == 0) {
+    if (!validCall(call) || !port || (*port == 0 && !m_environment.zeroPortPicksAFreeOne)) {
         m_reception.showStatus(AppTexts::enterValidCallAndPort());
         return;
     }
@@ -200,7 +200,7 @@ void App::start()
     const QString address = mode == UDPInput::kLocal       ? QStringLiteral("127.0.0.1")
                             : mode == UDPInput::kMulticast ? group
                                                            : QStringLiteral("0.0.0.0");
-    m_reception.showStatus(AppTexts::waitingForUDP(address, QString::number(*port)));
+    m_reception.showStatus(AppTexts::waitingForUDP(address, QString::number(m_reception.listeningPort())));
     m_feed.start(call);
     m_lastStartSucceeded = true;
 }

@@ -23,6 +23,9 @@ struct AppEnvironment final {
     MQTTIntervals feedIntervals = {};
     DXCCSources dxccSources = {};
     std::chrono::milliseconds tick = std::chrono::seconds(1); // the table's refresh; shortened by tests
+    // Tests and tools only: a UDP port of 0 listens on whichever free port the system gives,
+    // named in the waiting line. The operator's program refuses 0 like any port out of range.
+    bool zeroPortPicksAFreeOne = false;
 
     // The standard folders and the host settings stored in the preferences.
     static AppEnvironment fromPreferences(const Preferences &preferences);

@@ -136,6 +136,11 @@ int runRun(const QCommandLineParser &parser)
         environment.feedPort = quint16(*port);
     }
     environment.extraAuthorities += parser.values("ca");
+    environment.zeroPortPicksAFreeOne = true;
+    const auto tick = parseUnsigned(parser.value("tick"), 60'000);
+    if (!tick || *tick == 0)
+        return usageError("run", QStringLiteral("--tick: \"%1\" is not a number of milliseconds").arg(parser.value("tick")));
+    environment.tick = std::chrono::milliseconds(*tick);
 
     App app(preferences, environment);
     // Said once on standard error whenever it changes: what loading the file dropped, or a
@@ -201,10 +206,10 @@ int runRun(const QCommandLineParser &parser)
     const auto print = [&] {
         printLine(json ? jsonSnapshot(app) : textSnapshot(app, OutputTerminal::ofStandardOutput()));
     };
-    QTimer everySecond;
-    everySecond.setInterval(std::chrono::seconds(1));
-    QObject::connect(&everySecond, &QTimer::timeout, print);
-    everySecond.start();
+    QTimer everyTick;
+    everyTick.setInterval(environment.tick);
+    QObject::connect(&everyTick, &QTimer::timeout, print);
+    everyTick.start();
     print();
 
     QCoreApplication::exec();
@@ -227,7 +232,8 @@ QList<ToolCommand> runCommands()
                         "with status 1. The table fits the terminal's width and is coloured on a terminal unless "
                         "NO_COLOR is set.",
          .options = {{"call", "CALL", "The operator's callsign.", {}, {}, true},
-                     {"port", "N", "The UDP port WSJT-X sends to.", {}, "the preferences' port, 2238 at first"},
+                     {"port", "N", "The UDP port WSJT-X sends to (0: a free one, named in the local status line).", {},
+                      "the preferences' port, 2238 at first"},
                      {"locator", "L", "The operator's own locator.", {}, "the preferences' locator"},
                      {"mode", "MODE", "Receive mode: local, unicast or multicast.", {}, "the preferences' mode, local at first",
                       false, ValueKind::choice, {"local", "unicast", "multicast"}},
@@ -249,7 +255,9 @@ QList<ToolCommand> runCommands()
                       "Serve the live table to browsers at this address (port 0: a free one); the address to "
                       "open, with its access token when the address is not loopback, is said on standard error.",
                       {}, "no live view"},
-                     {"json", {}, "One JSON object a second instead of the table."}},
+                     {"json", {}, "One JSON object a second instead of the table."},
+                     {"tick", "MS", "The table's refresh and print interval in milliseconds.", "1000", {}, false,
+                      ValueKind::text, {}, true}},
          .examples = {"run --call DL1ABC --locator JO62", "run --call DL1ABC --forward 2237 --json",
                       "run --call DL1ABC --web 192.168.1.20:8238"},
          .run = runRun},

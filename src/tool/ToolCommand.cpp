@@ -121,7 +121,7 @@ QString ToolCommand::synopsis() const
     for (const ToolOption &option : options) {
         if (option.required)
             text += u' ' + optionLabel(option);
-        else
+        else if (!option.hidden)
             anyOptional = true;
     }
     if (anyOptional)
@@ -148,10 +148,13 @@ QString ToolCommand::help() const
             entry(argumentLabel(argument), argument.description);
     }
     text += u"\nOptions:\n"_s;
-    for (const ToolOption &option : options)
+    for (const ToolOption &option : options) {
+        if (option.hidden)
+            continue;
         entry(optionLabel(option), option.description + u" ("_s
                                        + (option.required ? option.defaultShown() : u"default: "_s + option.defaultShown())
                                        + u')');
+    }
     entry(u"-h, --help"_s, u"Print this help and exit."_s);
     if (!examples.isEmpty()) {
         text += u"\nExamples:\n"_s;
@@ -186,6 +189,8 @@ QString ToolCommand::roff() const
     for (const ToolArgument &argument : arguments)
         text += u".TP\n.I "_s + roffEscaped(argumentLabel(argument)) + u'\n' + roffEscaped(argument.description) + u'\n';
     for (const ToolOption &option : options) {
+        if (option.hidden)
+            continue;
         text += u".TP\n"_s;
         text += option.isSwitch() ? u".B \\-\\-"_s + roffEscaped(option.name)
                                   : u".BI \\-\\-"_s + roffEscaped(option.name) + u" \" "_s
@@ -305,6 +310,8 @@ QString completionTables(const QList<ToolCommand> &commands)
             names += command.name;
         QStringList words{u"--help"_s, u"-h"_s};
         for (const ToolOption &option : command.options) {
+            if (option.hidden)
+                continue;
             words += u"--"_s + option.name;
             if (!option.isSwitch())
                 values += u"  ["_s + shellQuoted(command.name + u" --"_s + option.name) + u"]="_s

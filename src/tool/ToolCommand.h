@@ -27,6 +27,9 @@ struct ToolOption {
     bool required = false;
     ValueKind kind = ValueKind::text;
     QStringList choices = {}; // the words a choice value takes
+    // Parsed like any other, but in no help, manual page or completion: for tests that scale
+    // the command's clock.
+    bool hidden = false;
 
     bool isSwitch() const { return valueName.isEmpty(); }
     // "2238", "off", "required", or the defaultText.

@@ -141,7 +141,11 @@ int main(int argc, char *argv[])
     quorvel::Preferences preferences(preferencesFile);
     quorvel::UIStrings::attach(&preferences);
 
-    quorvel::App app(preferences, quorvel::AppEnvironment::fromPreferences(preferences));
+    quorvel::AppEnvironment environment = quorvel::AppEnvironment::fromPreferences(preferences);
+#ifdef QUORVEL_TEST_HOOKS
+    environment.zeroPortPicksAFreeOne = true; // tests bind a free port and read it from the status line
+#endif
+    quorvel::App app(preferences, std::move(environment));
     quorvel::Desktop desktop(app, preferences);
 #ifdef QUORVEL_TEST_HOOKS
     const quorvel::TestHook testHook(app, desktop);

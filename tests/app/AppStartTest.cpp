@@ -7,6 +7,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 
 #include <cerrno>
 
@@ -77,20 +79,19 @@ TEST(AppStart, ValidatesTheSettingsBeforeAnythingChanges)
         QString ownLocator = {};
         QString line = {}; // empty: accepted
     };
-    const quint16 port = LoopbackSocket::freePort();
-    const QString p = QString::number(port);
+    // The harness lets port 0 stand for a free one, so the accepted starts bind whatever port
+    // the system gives; the refused ones bind nothing, so their port may be any number.
     const Case cases[] = {
-        {"lower-case call with blanks", {.call = " dl1abc ", .port = p}},
-        {"plus sign before the port", {.call = "DL1ABC", .port = "+" + p}},
-        {"invalid call", {.call = "K1", .port = p}, {}, callPort},
-        {"port with a leading blank", {.call = "DL1ABC", .port = " " + p}, {}, callPort},
-        {"port 0", {.call = "DL1ABC", .port = "0"}, {}, callPort},
+        {"lower-case call with blanks", {.call = " dl1abc ", .port = "0"}},
+        {"plus sign before the port", {.call = "DL1ABC", .port = "+0"}},
+        {"invalid call", {.call = "K1", .port = "2238"}, {}, callPort},
+        {"port with a leading blank", {.call = "DL1ABC", .port = " 2238"}, {}, callPort},
         {"port 65536", {.call = "DL1ABC", .port = "65536"}, {}, callPort},
         {"empty port", {.call = "DL1ABC", .port = ""}, {}, callPort},
-        {"forward port equal to the input", {.call = "DL1ABC", .port = p, .forwardEnabled = true, .forwardPort = p}, {}, forward},
-        {"forward port empty", {.call = "DL1ABC", .port = p, .forwardEnabled = true, .forwardPort = ""}, {}, forward},
-        {"forward port empty while off", {.call = "DL1ABC", .port = p, .forwardEnabled = false, .forwardPort = ""}},
-        {"own locator refused", {.call = "DL1ABC", .port = p}, "AA00Y", "Enter a 4-, 6- or 8-character locator."},
+        {"forward port equal to the input", {.call = "DL1ABC", .port = "2238", .forwardEnabled = true, .forwardPort = "2238"}, {}, forward},
+        {"forward port empty", {.call = "DL1ABC", .port = "0", .forwardEnabled = true, .forwardPort = ""}, {}, forward},
+        {"forward port empty while off", {.call = "DL1ABC", .port = "0", .forwardEnabled = false, .forwardPort = ""}},
+        {"own locator refused", {.call = "DL1ABC", .port = "0"}, "AA00Y", "Enter a 4-, 6- or 8-character locator."},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -100,7 +101,9 @@ TEST(AppStart, ValidatesTheSettingsBeforeAnythingChanges)
         h.app().start();
         EXPECT_EQ(h.app().lastStartSucceeded(), c.line.isEmpty());
         if (c.line.isEmpty()) {
-            EXPECT_EQ(h.app().reception().status().en, "Waiting for UDP data at 127.0.0.1:" + p);
+            const quint16 bound = h.app().reception().listeningPort();
+            EXPECT_NE(bound, 0);
+            EXPECT_EQ(h.app().reception().status().en, "Waiting for UDP data at 127.0.0.1:" + QString::number(bound));
             EXPECT_EQ(h.app().controls().call, u"DL1ABC") << "written back normalised";
             EXPECT_EQ(h.preferences().text("call"), u"DL1ABC");
             EXPECT_EQ(h.preferences().text("port"), c.controls.port) << "stored as typed";
@@ -111,6 +114,39 @@ TEST(AppStart, ValidatesTheSettingsBeforeAnythingChanges)
             EXPECT_FALSE(h.app().reception().listening());
         }
         h.app().terminate();
+    }
+}
+
+// Port 0 is out of range for the operator. Tests and tools may let it stand for a free port,
+// which the waiting line then names.
+TEST(AppStart, PortZeroIsRefusedUnlessAFreePortIsAskedFor)
+{
+    UIStrings::setEnglish(true);
+    for (const bool freePort : {false, true}) {
+        SCOPED_TRACE(freePort ? "a free port asked for" : "the operator's program");
+        QTemporaryDir dir;
+        Preferences preferences(dir.path() + "/preferences.json");
+        AppEnvironment environment;
+        environment.zeroPortPicksAFreeOne = freePort;
+        App app(preferences, offlineEnvironment(dir.path() + "/data", environment));
+        app.launch();
+        app.setControls({.call = "DL1ABC", .port = "0"});
+        app.start();
+        EXPECT_EQ(app.lastStartSucceeded(), freePort);
+        EXPECT_EQ(app.reception().listening(), freePort);
+        if (!freePort) {
+            EXPECT_EQ(app.reception().status().en, u"Please enter a valid callsign and UDP port (1–65535).");
+            EXPECT_FALSE(preferences.text("call")) << "nothing is stored";
+        } else {
+            const quint16 bound = app.reception().listeningPort();
+            ASSERT_NE(bound, 0);
+            EXPECT_EQ(app.reception().status().en, "Waiting for UDP data at 127.0.0.1:" + QString::number(bound));
+            QSignalSpy read(&app.reception(), &Reception::datagramRead);
+            LoopbackSocket wsjtx;
+            ASSERT_TRUE(wsjtx.sendTo(statusDatagram(14074000, "FT8"), "127.0.0.1", bound));
+            EXPECT_TRUE(waitUntil([&] { return read.count() == 1; })) << "the port named is the one listening";
+        }
+        app.terminate();
     }
 }
 
@@ -140,8 +176,8 @@ TEST(AppStart, APortHeldByAnotherProgramLeavesNothingOpen)
     LoopbackSocket holder;
     ASSERT_TRUE(holder.ok());
     AppHarness h;
-    EXPECT_FALSE(h.startAs("DL1ABC", holder.port(),
-                           {.forwardEnabled = true, .forwardPort = QString::number(LoopbackSocket::freePort())}));
+    // The forward port is only a destination, and nothing is sent to it.
+    EXPECT_FALSE(h.startAs("DL1ABC", holder.port(), {.forwardEnabled = true, .forwardPort = "2247"}));
     EXPECT_EQ(h.app().reception().status().en,
               QStringLiteral("Unable to open UDP port (error %1). Is another app using it?").arg(EADDRINUSE));
     EXPECT_TRUE(h.app().reception().status().de.startsWith(u"UDP-Port kann nicht geöffnet werden: "));
@@ -154,7 +190,7 @@ TEST(AppStart, APortHeldByAnotherProgramLeavesNothingOpen)
 TEST(AppStart, ForwardingStatusFollowsTheSettings)
 {
     AppHarness h;
-    const quint16 forwardPort = LoopbackSocket::freePort();
+    const quint16 forwardPort = 2247; // only a destination, and nothing is sent to it
     ASSERT_TRUE(h.startAs("DL1ABC", 0, {.forwardEnabled = true, .forwardPort = QString::number(forwardPort)}));
     EXPECT_EQ(h.app().reception().forwardStatus().en,
               QStringLiteral("Forwarding to GridTracker: 127.0.0.1:%1 · receive data only").arg(forwardPort));

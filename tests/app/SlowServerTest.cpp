@@ -22,14 +22,14 @@ TEST(SlowCtyServer, TheUpdateFailsAfterItsTimeOutWhileTheTickAndTheUdpInputRunOn
     TestCertificates certificates;
     MuteServer mute;
     TestHttpsServer trickle(certificates);
-    trickle.setResponse("/bigcty/cty.dat", {.body = QByteArray(100'000, 'x'), .drip = 1s});
+    trickle.setResponse("/bigcty/cty.dat", {.body = QByteArray(100'000, 'x'), .drip = 500ms});
     struct Case {
         const char *name;
         quint16 port;
     };
     const Case cases[] = {
         {"accepts and never answers", mute.port()},
-        {"sends one byte a second", trickle.port()},
+        {"sends a byte every half second", trickle.port()},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -40,7 +40,7 @@ TEST(SlowCtyServer, TheUpdateFailsAfterItsTimeOutWhileTheTickAndTheUdpInputRunOn
         environment.ctyHost = QStringLiteral("127.0.0.1:%1").arg(c.port);
         environment.extraAuthorities = {certificates.caFile()};
         // The operator's bounds are 30 s and 2 min, the tick 1 s; the same rules on a shorter scale.
-        environment.dxccSources.ctyDownload = {.idle = 1500ms, .total = 2s};
+        environment.dxccSources.ctyDownload = {.idle = 1000ms, .total = 1300ms};
         environment.tick = 100ms;
         AppHarness h(environment, false);
         h.preferences().setDate(QStringLiteral("dxChecked"), h.clock().now()); // the launch's check is not due
@@ -66,7 +66,7 @@ TEST(SlowCtyServer, TheUpdateFailsAfterItsTimeOutWhileTheTickAndTheUdpInputRunOn
         EXPECT_FALSE(result) << "still waiting: " << elapsed.elapsed() << " ms";
 
         ASSERT_TRUE(waitUntil([&] { return result.has_value(); }, 15s));
-        EXPECT_GE(elapsed.elapsed(), 1350) << "not before its time-out";
+        EXPECT_GE(elapsed.elapsed(), 900) << "not before its time-out";
         EXPECT_EQ(*result, u"Update failed. Previous data retained.");
         EXPECT_FALSE(h.app().dxcc().updating());
         EXPECT_EQ(h.app().dxcc().dataStatus(), before);

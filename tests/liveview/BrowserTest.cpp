@@ -124,10 +124,15 @@ protected:
             preferences.setText("ctyHost", "127.0.0.1:1");
         }
         m_tool.start(QStringLiteral(QUORVEL_TOOL),
-                     {"run", "--call", "dl1abc", "--port", QString::number(m_port), "--preferences",
+                     {"run", "--call", "dl1abc", "--port", "0", "--preferences",
                       m_dir.path() + "/preferences.json", "--feed-host", s_broker->host(), "--feed-port",
-                      QString::number(s_broker->webSocketPort()), "--ca", s_certificates->caFile(), "--web", web, "--json"});
+                      QString::number(s_broker->webSocketPort()), "--ca", s_certificates->caFile(), "--web", web, "--json", "--tick", "100"});
         if (!m_tool.waitForStarted())
+            return {};
+        // The first line's waiting line names the free port the run listens on: "… 127.0.0.1:PORT".
+        const QJsonObject first = waitForJsonLine(m_tool, [](const QJsonObject &line) { return line.contains("local"); });
+        m_port = quint16(first["local"].toString().section(u':', -1).toUInt());
+        if (m_port == 0)
             return {};
         QByteArray error;
         waitUntil([&] {
@@ -168,7 +173,7 @@ protected:
     static inline Browser *s_browser = nullptr;
     QTemporaryDir m_dir;
     LoopbackSocket m_wsjtx;
-    quint16 m_port = LoopbackSocket::freePort();
+    quint16 m_port = 0;
     QProcess m_tool;
 };
 

@@ -39,13 +39,20 @@ protected:
 
     void startTool(const QStringList &extra)
     {
-        m_port = LoopbackSocket::freePort();
-        m_tool.start(QStringLiteral(QUORVEL_TOOL), QStringList{"run", "--call", "dl1abc", "--port", QString::number(m_port),
-                                                               "--preferences", preferencesFile(), "--json"}
-                                                       + extra);
+        m_tool.start(QStringLiteral(QUORVEL_TOOL),
+                     QStringList{"run", "--call", "dl1abc", "--port", "0", "--preferences", preferencesFile(), "--json",
+                                 "--tick", "100"} + extra);
         ASSERT_TRUE(m_tool.waitForStarted());
         const QJsonObject first = waitForJsonLine(m_tool, [](const QJsonObject &line) { return line.contains("local"); });
         ASSERT_FALSE(first.isEmpty()) << m_tool.readAllStandardError().toStdString();
+        m_port = portNamedIn(first["local"].toString());
+        ASSERT_NE(m_port, 0) << first["local"].toString().toStdString();
+    }
+
+    // The port a run on --port 0 listens on, from its waiting line "… at 127.0.0.1:PORT".
+    static quint16 portNamedIn(const QString &waitingLine)
+    {
+        return quint16(waitingLine.section(u':', -1).trimmed().toUInt());
     }
 
     QByteArray decode(const QString &message) const
@@ -72,9 +79,8 @@ protected:
     // is listed.
     TableRun tableRun(int width, bool noColour)
     {
-        m_port = LoopbackSocket::freePort();
-        const QStringList args{"run", "--call", "dl1abc", "--port", QString::number(m_port), "--preferences",
-                               preferencesFile(), "--feed-host", "127.0.0.1", "--feed-port", "1"};
+        const QStringList args{"run", "--call", "dl1abc", "--port", "0", "--preferences", preferencesFile(),
+                               "--feed-host", "127.0.0.1", "--feed-port", "1", "--tick", "100"};
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.remove("NO_COLOR");
         if (noColour)
@@ -92,15 +98,17 @@ protected:
         TableRun run;
         if (!tool.waitForStarted())
             return run;
-        auto readUntil = [&](const QByteArray &text) {
+        auto readUntil = [&](const QByteArray &text, qsizetype from = 0) {
             const QDeadlineTimer deadline(20000);
-            while (!run.output.contains(text) && !deadline.hasExpired()) {
+            while (run.output.indexOf(text, from) < 0 && !deadline.hasExpired()) {
                 tool.waitForReadyRead(100);
                 run.output += tool.readAllStandardOutput();
             }
-            return run.output.contains(text);
+            return run.output.indexOf(text, from) >= 0;
         };
-        if (readUntil("Local:")) {
+        if (readUntil("Local:") && readUntil("\n", run.output.indexOf("Local:"))) {
+            const qsizetype at = run.output.indexOf("Local:");
+            m_port = portNamedIn(QString::fromUtf8(run.output.mid(at, run.output.indexOf('\n', at) - at)));
             m_wsjtx.sendTo(statusDatagram(14074000, "FT8"), "127.0.0.1", m_port);
             m_wsjtx.sendTo(decode("DL1ABC K1ABC FN42"), "127.0.0.1", m_port);
             readUntil("K1ABC");
@@ -156,8 +164,8 @@ TEST_F(ToolRun, ShowsStationsFromRealDatagramsUntilCtrlC)
 TEST_F(ToolRun, ASecondRunOnTheSameFileIsRefusedUntilTheFirstIsGone)
 {
     startTool({"--feed-host", "127.0.0.1", "--feed-port", "1"});
-    const QStringList second{"run", "--call", "dl1abc", "--port", QString::number(LoopbackSocket::freePort()),
-                             "--preferences", preferencesFile(), "--json", "--feed-host", "127.0.0.1", "--feed-port", "1"};
+    const QStringList second{"run", "--call", "dl1abc", "--port", "0", "--preferences", preferencesFile(), "--json",
+                             "--feed-host", "127.0.0.1", "--feed-port", "1"};
     QProcess refused;
     refused.start(QStringLiteral(QUORVEL_TOOL), second);
     ASSERT_TRUE(refused.waitForFinished(20000));
@@ -259,4 +267,12 @@ TEST_F(ToolRun, RefusesWhatStartWouldRefuse)
     const ToolResult badCa = runTool({"run", "--call", "DL1ABC", "--ca", "/nonexistent.pem", "--preferences", preferencesFile()});
     EXPECT_EQ(badCa.exitCode, 1);
     EXPECT_TRUE(badCa.err.contains("/nonexistent.pem"));
+
+    // The refresh interval that tests shorten is a number of milliseconds, never 0.
+    for (const QByteArray tick : {"0", "fast"}) {
+        const ToolResult badTick = runTool({"run", "--call", "DL1ABC", "--tick", QString::fromLatin1(tick),
+                                            "--preferences", preferencesFile()});
+        EXPECT_EQ(badTick.exitCode, 2);
+        EXPECT_TRUE(badTick.err.contains("--tick: \"" + tick + "\" is not a number of milliseconds")) << badTick.err.constData();
+    }
 }

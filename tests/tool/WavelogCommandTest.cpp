@@ -2,6 +2,7 @@
 #include "common/PreferencesLock.h"
 #include "support/SecretService.h"
 #include "support/TestCertificates.h"
+#include "support/EventLoop.h"
 #include "support/MuteServer.h"
 #include "support/WavelogDouble.h"
 
@@ -155,7 +156,8 @@ TEST_F(ToolWavelog, CtrlCEndsAHangingRunWithWholeLinesAndStatusZero)
     // The connection is saved and the first page asked for before the interruption.
     const QJsonObject saved = waitForJsonLine(tool, [](const QJsonObject &line) { return line.contains(u"status"_s); });
     ASSERT_FALSE(saved.isEmpty()) << tool.readAllStandardError().constData();
-    ASSERT_FALSE(tool.waitForFinished(500)) << tool.readAllStandardError().constData();
+    ASSERT_TRUE(waitUntil([&] { return server.accepted() >= 1; })) << tool.readAllStandardError().constData();
+    ASSERT_FALSE(tool.waitForFinished(100)) << "it waits for the answer: " << tool.readAllStandardError().constData();
 
     EXPECT_EQ(interrupt(tool), 0) << tool.readAllStandardError().constData();
     const QByteArray rest = tool.readAllStandardOutput();

@@ -94,7 +94,7 @@ TEST_F(ControlsTest, StartTakesTheTypedCallAndShowsItNormalised)
 {
     main().callField()->setText(" dl1abc ");
     emit main().callField()->textEdited(" dl1abc ");
-    settings().portField()->setText(QString::number(LoopbackSocket::freePort()));
+    settings().portField()->setText("0"); // the harness: a free port
     emit settings().portField()->textEdited(settings().portField()->text());
     QTest::mouseClick(main().startButton(), Qt::LeftButton);
     EXPECT_TRUE(h.app().lastStartSucceeded());
@@ -143,7 +143,7 @@ TEST_F(ControlsTest, ApplyClosesTheSettingsOnlyAfterASuccessfulStart)
 
     main().callField()->setText("DL1ABC");
     emit main().callField()->textEdited("DL1ABC");
-    settings().portField()->setText(QString::number(LoopbackSocket::freePort()));
+    settings().portField()->setText("0"); // the harness: a free port
     emit settings().portField()->textEdited(settings().portField()->text());
     QTest::mouseClick(settings().applyButton(), Qt::LeftButton);
     EXPECT_FALSE(settings().isVisible());
@@ -197,7 +197,7 @@ TEST_F(ControlsTest, TheWindowComesBackWhereTheOperatorLeftIt)
 TEST_F(ControlsTest, StartOnLaunchPressesStartOnceShown)
 {
     h.preferences().setText("call", "DL1ABC");
-    h.preferences().setText("port", QString::number(LoopbackSocket::freePort()));
+    h.preferences().setText("port", "0"); // the harness: a free port
     h.preferences().setBoolean("startOnLaunch", true);
     rebuild();
     EXPECT_TRUE(settings().startOnLaunch()->isChecked());

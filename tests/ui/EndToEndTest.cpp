@@ -60,11 +60,10 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_broker.start()) << m_broker.error().toStdString();
-        m_port = LoopbackSocket::freePort();
         {
             Preferences preferences(path("config/preferences.json"));
             preferences.setText("call", "DL1ABC");
-            preferences.setText("port", QString::number(m_port));
+            preferences.setText("port", "0"); // the test build listens on a free port and names it
             preferences.setText("ownLocator", "JO62QM");
             preferences.setText("feedHost", m_broker.host());
             preferences.setInteger("feedPort", m_broker.webSocketPort());
@@ -171,6 +170,10 @@ TEST_P(EndToEndTest, AStationHeardOnBothSidesAppearsInTheRunningProgram)
 {
     ASSERT_TRUE(waitUntil([&] { return state().value("net").toString() == u"PSK Reporter: live verbunden"; }, 30s))
         << "the feed did not come up: " << m_broker.log().toStdString();
+    // The waiting line names the port the program listens on.
+    const QString waiting = state().value("local").toString();
+    m_port = quint16(waiting.section(u':', -1).toUInt());
+    ASSERT_NE(m_port, 0) << waiting.toStdString();
     ASSERT_TRUE(m_wsjtx.sendTo(statusDatagram(14074000, "FT8"), "127.0.0.1", m_port));
     for (const Station &station : kEvening)
         sendDecode(station.message, station.snr);

@@ -92,7 +92,7 @@ TEST_F(WebTransportTest, GivesUpOnServersThatHangOrTrickle)
 {
     MuteServer mute;
     m_server.setResponse("/silent", {.silent = true});
-    m_server.setResponse("/drip", {.body = QByteArray(1000, 'x'), .drip = 50ms});
+    m_server.setResponse("/drip", {.body = QByteArray(1000, 'x'), .drip = 20ms});
     WebTransport transport = trustingTransport();
     struct Case {
         const char *name;
@@ -100,15 +100,15 @@ TEST_F(WebTransportTest, GivesUpOnServersThatHangOrTrickle)
         std::chrono::milliseconds earliest; // which bound ends it (Qt's timers may be a little early)
     };
     const Case cases[] = {
-        {"accepts the connection and never starts TLS", QUrl(u"https://127.0.0.1:%1/"_qs.arg(mute.port())), 400ms},
-        {"reads the request and never answers", m_server.url("/silent"), 400ms},
-        {"sends a byte now and then", m_server.url("/drip"), 1500ms},
+        {"accepts the connection and never starts TLS", QUrl(u"https://127.0.0.1:%1/"_qs.arg(mute.port())), 150ms},
+        {"reads the request and never answers", m_server.url("/silent"), 150ms},
+        {"sends a byte now and then", m_server.url("/drip"), 600ms},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         QElapsedTimer elapsed;
         elapsed.start();
-        const HttpResponse response = get(transport, c.url, {.idle = 500ms, .total = 2s});
+        const HttpResponse response = get(transport, c.url, {.idle = 200ms, .total = 700ms});
         EXPECT_GE(elapsed.elapsed(), c.earliest.count());
         EXPECT_LT(elapsed.elapsed(), 10'000);
         EXPECT_FALSE(response.body);

@@ -58,6 +58,7 @@ protected:
     {
         windows.reset();
         app.reset();
+        environment.zeroPortPicksAFreeOne = true;
         app = std::make_unique<App>(preferences, offlineEnvironment(dir.path() + "/data", std::move(environment)), clock);
         app->launch();
         makeWindows();
@@ -75,11 +76,11 @@ protected:
         app->changeOwnLocator();
         SettingsControls controls;
         controls.call = call;
-        port = LoopbackSocket::freePort();
-        controls.port = QString::number(port);
+        controls.port = QStringLiteral("0"); // a free port, read back below
         app->setControls(controls);
         app->start();
         ASSERT_TRUE(app->lastStartSucceeded());
+        port = app->reception().listeningPort();
         send(statusDatagram(14074000, "FT8"));
     }
 
