@@ -181,9 +181,10 @@ TEST_F(HostilePeerTest, ABrokerThatNeverConfirmsIsDroppedAtTheFirstTickAfterItsS
     const qint64 dropped = stamps[1] - stamps[0];
     EXPECT_GE(dropped, 600);
     EXPECT_LT(dropped, 1200) << "the first tick decides";
-    // The reconnect delay is an ordinary timer, which Qt may fire a few percent early.
+    // The reconnect delay is an ordinary (coarse) timer, which Qt may fire up to 5 % early; the
+    // two stamps are whole milliseconds, which takes up to one more off their difference.
     const qint64 reconnected = stamps[2] - stamps[1];
-    EXPECT_GE(reconnected, 285);
+    EXPECT_GE(reconnected, 300 * 95 / 100 - 1);
     EXPECT_LT(reconnected, 900);
 
     ASSERT_TRUE(waitUntil([&] { return broker.connections().size() == 2 && broker.receivedOfType(0x10) == 1; }));
