@@ -14,32 +14,23 @@ using namespace quorvel;
 
 namespace {
 
-// Counts the layout passes that the window is asked for.
-class LayoutRequests final : public QObject {
+// Counts the events of one type that a widget receives: layout passes asked of the window,
+// paints of a label.
+class EventCount final : public QObject {
 public:
+    explicit EventCount(QEvent::Type type) : m_type(type) {}
     int count = 0;
 
 protected:
     bool eventFilter(QObject *, QEvent *event) override
     {
-        if (event->type() == QEvent::LayoutRequest)
+        if (event->type() == m_type)
             ++count;
         return false;
     }
-};
 
-// Counts the paints of one widget.
-class Paints final : public QObject {
-public:
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++count;
-        return false;
-    }
+private:
+    QEvent::Type m_type;
 };
 
 // A window 300 px wide: a wrapped status line in fixed-pitch digits (so "52" and "53" take the
@@ -48,7 +39,7 @@ struct StatusWindow {
     QWidget window;
     StatusLine *line;
     QWidget *below;
-    LayoutRequests requests;
+    EventCount requests{QEvent::LayoutRequest};
 
     StatusWindow()
     {
@@ -151,7 +142,7 @@ TEST(StatusLine, ALineThatChangesWithEveryMessageRepaintsAFewTimesASecondWithIts
 {
     StatusWindow w;
     QLabel &label = *w.line->label();
-    Paints paints;
+    EventCount paints{QEvent::Paint};
     label.installEventFilter(&paints);
     // Thirty messages a second for half a second, as the feed delivers them on a busy evening.
     QElapsedTimer clock;
