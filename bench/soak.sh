@@ -98,7 +98,7 @@ cat > "$out/preferences.json" <<'PREFERENCES'
 }
 PREFERENCES
 
-export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:log_path=$out/sanitizer"
+export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:intercept_tls_get_addr=0:log_path=$out/sanitizer"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:log_path=$out/sanitizer"
 # Every line of the tool, standard output and log, stamped with the moment it arrived.
 "$tool" run --call "$call" --port "$udp_port" --feed-host 127.0.0.1 --feed-port "$ws_port" --ca "$out/ca.pem" \
