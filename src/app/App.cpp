@@ -3,6 +3,7 @@
 #include "AppLogging.h"
 #include "AppTexts.h"
 #include "LiveTable.h"
+#include "common/HeapTrim.h"
 #include "common/Preferences.h"
 #include "radio/CallSign.h"
 #include "radio/TextRules.h"
@@ -66,6 +67,8 @@ App::App(Preferences &preferences, AppEnvironment environment, const Clock &cloc
 
     m_tick.setInterval(m_environment.tick);
     connect(&m_tick, &QTimer::timeout, &m_table, &MatchTable::refresh);
+    m_heapTrim.setInterval(std::chrono::minutes(1));
+    connect(&m_heapTrim, &QTimer::timeout, this, &releaseFreeHeapPages);
     connect(&m_table, &MatchTable::refreshed, this, [this] {
         if (m_liveView.running())
             m_liveView.publish(liveSnapshot(*this));
@@ -101,6 +104,7 @@ void App::launch()
         emit self->statusChanged();
     };
     m_tick.start();
+    m_heapTrim.start();
     m_ctyUpdate.update(false);
     m_wavelog.start();
     m_table.refresh();
@@ -111,6 +115,7 @@ void App::terminate()
     m_reception.close();
     m_feed.stop();
     m_tick.stop();
+    m_heapTrim.stop();
     m_wavelog.stop();
     m_liveView.stop();
     m_reception.flushReceiveLog();

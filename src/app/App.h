@@ -119,6 +119,7 @@ private:
     MatchTable m_table;
     LiveView m_liveView;
     QTimer m_tick;
+    QTimer m_heapTrim;
 
     SettingsControls m_controls;
     QString m_ownLocatorText;

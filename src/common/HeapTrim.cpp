@@ -1,0 +1,16 @@
+#include "HeapTrim.h"
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+namespace quorvel {
+
+void releaseFreeHeapPages()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
+} // namespace quorvel
