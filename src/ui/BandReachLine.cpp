@@ -37,14 +37,15 @@ QString spokenName(const BandReach &reach)
 } // namespace
 
 BandReachLine::BandReachLine(const MatchTable &matches, const Clock &clock, QWidget *parent)
-    : QWidget(parent), m_matches(matches), m_reporters(new BandReportersPopover(matches, clock, this))
+    : LayoutGate(new QWidget, parent), m_matches(matches), m_reporters(new BandReportersPopover(matches, clock, this))
 {
-    auto *row = new QHBoxLayout(this);
+    QWidget *line = child();
+    auto *row = new QHBoxLayout(line);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
-    m_title = Rows::label(title(), this, kPixelSize, QFont::DemiBold);
+    m_title = Rows::label(title(), line, kPixelSize, QFont::DemiBold);
     row->addWidget(m_title);
-    m_none = Rows::label(QStringLiteral("–"), this, kPixelSize);
+    m_none = Rows::label(QStringLiteral("–"), line, kPixelSize);
     row->addWidget(m_none);
     m_links = new QHBoxLayout;
     m_links->setContentsMargins(0, 0, 0, 0);
@@ -60,12 +61,12 @@ QToolButton *BandReachLine::button(qsizetype index)
 {
     while (m_buttons.size() <= index) {
         if (!m_buttons.isEmpty()) {
-            auto *dot = Rows::label(QStringLiteral("·"), this, kPixelSize);
+            auto *dot = Rows::label(QStringLiteral("·"), child(), kPixelSize);
             Rows::setTextColor(dot, Theme::secondaryText(dot->palette()));
             m_links->addWidget(dot);
             m_separators.append(dot);
         }
-        auto *link = new QToolButton(this);
+        auto *link = new QToolButton(child());
         link->setAutoRaise(true);
         link->setCursor(Qt::PointingHandCursor);
         QFont font = Theme::font(kPixelSize);

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "LayoutGate.h"
 #include "matching/BandReach.h"
 
 #include <QList>
-#include <QWidget>
 
 #include <optional>
 
@@ -21,8 +21,9 @@ class FlagImages;
 // The line above the table that says where the operator's signal gets out: "They hear you:
 // 20m 34 · 40m 12 · 15m 3", per band the stations that reported us within the report age,
 // highest first, from the core's latest refresh. Each band is a link; clicking it lists that
-// band's reporters in a popover. The band choice is left alone.
-class BandReachLine final : public QWidget {
+// band's reporters in a popover. The band choice is left alone. The counts move on with
+// almost every refresh; the line's gate keeps that from laying out the window.
+class BandReachLine final : public LayoutGate {
     Q_OBJECT
 public:
     BandReachLine(const MatchTable &matches, const Clock &clock, QWidget *parent = nullptr);

@@ -4,6 +4,7 @@
 #include "DesktopFixture.h"
 #include "feed/FeedState.h"
 #include "support/DatagramBuilder.h"
+#include "support/EventCount.h"
 #include "ui/BandReachLine.h"
 #include "ui/BandReportersPopover.h"
 #include "ui/SnrPlot.h"
@@ -67,6 +68,36 @@ TEST_F(InsightTest, TheReachLineCountsPerBandAndAClickListsTheReporters)
     h.app().table().refresh();
     EXPECT_EQ(line.text(), u"They hear you: 2200m 1 · 20m 1");
     EXPECT_EQ(line.bandButton("40m"), nullptr);
+}
+
+TEST_F(InsightTest, ReachCountsThatMoveOnRelabelTheirLinksWithoutLayingOutTheWindow)
+{
+    BandReachLine &line = *main().bandReach();
+    spot("K1ABC", -10, 10, "40m");
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    QWidget &window = *line.parentWidget();
+    EventCount layouts{QEvent::LayoutRequest};
+    window.installEventFilter(&layouts);
+
+    for (const char *call : {"K2ABC", "K3ABC", "K4ABC"})
+        spot(call, -10, 10, "40m");
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(line.text(), u"Sie hören dich: 40m 4");
+    EXPECT_EQ(layouts.count, 0) << "the digits of the count are all as wide";
+
+    // A band of its own is a wider line: the window makes room for it.
+    spot("K5ABC", -10, 10, "20m");
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(line.text(), u"Sie hören dich: 40m 4 · 20m 1");
+    EXPECT_GT(layouts.count, 0);
+    for (const char *band : {"40m", "20m"}) {
+        const QToolButton &link = *line.bandButton(band);
+        EXPECT_GE(link.width(), link.sizeHint().width()) << band;
+        EXPECT_TRUE(line.rect().contains(link.geometry())) << band;
+    }
 }
 
 TEST_F(InsightTest, TheFeedHintShowsUnderTheTableInTheInterfaceLanguage)

@@ -1,6 +1,7 @@
 // A status line that changes many times a second lays its window out again only when its size
 // changes, however its text was set.
 
+#include "support/EventCount.h"
 #include "ui/StatusLine.h"
 
 #include <QElapsedTimer>
@@ -11,27 +12,9 @@
 #include <gtest/gtest.h>
 
 using namespace quorvel;
+using quorvel::test::EventCount;
 
 namespace {
-
-// Counts the events of one type that a widget receives: layout passes asked of the window,
-// paints of a label.
-class EventCount final : public QObject {
-public:
-    explicit EventCount(QEvent::Type type) : m_type(type) {}
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == m_type)
-            ++count;
-        return false;
-    }
-
-private:
-    QEvent::Type m_type;
-};
 
 // A window 300 px wide: a wrapped status line in fixed-pitch digits (so "52" and "53" take the
 // same room) above a widget that moves down when the line grows.
