@@ -1,6 +1,7 @@
 #include "BandReachLine.h"
 
 #include "BandReportersPopover.h"
+#include "DigitShape.h"
 #include "Rows.h"
 #include "Theme.h"
 #include "app/MatchTable.h"
@@ -15,6 +16,13 @@ namespace quorvel {
 namespace {
 
 constexpr int kPixelSize = 13;
+
+QFont linkFont()
+{
+    QFont font = Theme::font(kPixelSize);
+    font.setUnderline(true);
+    return font;
+}
 
 QString title()
 {
@@ -39,6 +47,7 @@ QString spokenName(const BandReach &reach)
 BandReachLine::BandReachLine(const MatchTable &matches, const Clock &clock, QWidget *parent)
     : LayoutGate(new QWidget, parent), m_matches(matches), m_reporters(new BandReportersPopover(matches, clock, this))
 {
+    m_digitsAllAsWide = digitsAllAsWide(linkFont());
     QWidget *line = child();
     auto *row = new QHBoxLayout(line);
     row->setContentsMargins(0, 0, 0, 0);
@@ -69,9 +78,7 @@ QToolButton *BandReachLine::button(qsizetype index)
         auto *link = new QToolButton(child());
         link->setAutoRaise(true);
         link->setCursor(Qt::PointingHandCursor);
-        QFont font = Theme::font(kPixelSize);
-        font.setUnderline(true);
-        link->setFont(font);
+        link->setFont(linkFont());
         Rows::setTextColor(link, Theme::kDistanceLink);
         QPalette colors = link->palette();
         colors.setColor(QPalette::ButtonText, Theme::kDistanceLink);
@@ -98,7 +105,7 @@ void BandReachLine::showReach()
     m_none->setAccessibleName(dxText(QStringLiteral("Keine Empfangsberichte"), QStringLiteral("No reception reports")));
     for (qsizetype i = 0; i < reach.size(); ++i) {
         QToolButton *link = button(i);
-        link->setText(linkText(reach[i]));
+        relabel(link, linkText(reach[i]));
         link->setProperty("band", reach[i].band);
         link->setAccessibleName(spokenName(reach[i]));
         link->setToolTip(link->accessibleName());
@@ -111,6 +118,21 @@ void BandReachLine::showReach()
         if (i > 0)
             m_separators[i - 1]->hide();
     }
+}
+
+// The counts move on with almost every refresh. Where the digits are all as wide, a count that
+// only moved on keeps its link's fixed size: the new text is neither measured nor laid out.
+void BandReachLine::relabel(QToolButton *link, const QString &text)
+{
+    const bool sameRoom = m_digitsAllAsWide && link->minimumSize() == link->maximumSize()
+                       && digitShape(link->text()) == digitShape(text);
+    if (!sameRoom) {
+        link->setMinimumSize(0, 0);
+        link->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
+    link->setText(text);
+    if (!sameRoom)
+        link->setFixedSize(link->sizeHint());
 }
 
 void BandReachLine::setFlags(FlagImages *flags)

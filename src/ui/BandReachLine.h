@@ -43,6 +43,7 @@ signals:
 
 private:
     QToolButton *button(qsizetype index);
+    void relabel(QToolButton *link, const QString &text);
 
     const MatchTable &m_matches;
     QLabel *m_title;
@@ -52,6 +53,7 @@ private:
     QList<QLabel *> m_separators;   // before every button but the first
     std::optional<QList<BandReach>> m_shown;
     BandReportersPopover *m_reporters;
+    bool m_digitsAllAsWide = false; // in the links' font
 };
 
 } // namespace quorvel

@@ -1,6 +1,7 @@
 #include "StatusLine.h"
 
-#include <QFontMetrics>
+#include "DigitShape.h"
+
 #include <QTextDocument>
 
 namespace quorvel {
@@ -30,27 +31,9 @@ void StatusLine::setText(const QString &text)
         m_painted.start();
 }
 
-namespace {
-
-bool digitsAllAsWide(const QFont &font)
-{
-    const QFontMetrics metrics(font);
-    const int zero = metrics.horizontalAdvance(QLatin1Char('0'));
-    for (char digit = '1'; digit <= '9'; ++digit)
-        if (metrics.horizontalAdvance(QLatin1Char(digit)) != zero)
-            return false;
-    return true;
-}
-
-} // namespace
-
 StatusLine::Shape StatusLine::shape() const
 {
-    QString text = m_label->text();
-    for (QChar &c : text)
-        if (c >= u'1' && c <= u'9')
-            c = u'0';
-    return {std::move(text), m_label->font(), m_label->contentsMargins(), width()};
+    return {digitShape(m_label->text()), m_label->font(), m_label->contentsMargins(), width()};
 }
 
 bool StatusLine::hintsMayHaveChanged()

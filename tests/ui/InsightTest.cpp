@@ -79,6 +79,8 @@ TEST_F(InsightTest, ReachCountsThatMoveOnRelabelTheirLinksWithoutLayingOutTheWin
     QWidget &window = *line.parentWidget();
     EventCount layouts{QEvent::LayoutRequest};
     window.installEventFilter(&layouts);
+    EventCount lineLayouts{QEvent::LayoutRequest};
+    line.child()->installEventFilter(&lineLayouts);
 
     for (const char *call : {"K2ABC", "K3ABC", "K4ABC"})
         spot(call, -10, 10, "40m");
@@ -86,6 +88,7 @@ TEST_F(InsightTest, ReachCountsThatMoveOnRelabelTheirLinksWithoutLayingOutTheWin
     QCoreApplication::processEvents();
     EXPECT_EQ(line.text(), u"Sie hören dich: 40m 4");
     EXPECT_EQ(layouts.count, 0) << "the digits of the count are all as wide";
+    EXPECT_EQ(lineLayouts.count, 0) << "the link keeps its size";
 
     // A band of its own is a wider line: the window makes room for it.
     spot("K5ABC", -10, 10, "20m");
