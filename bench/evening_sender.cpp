@@ -24,6 +24,7 @@
 #include <QUdpSocket>
 
 #include <array>
+#include <csignal>
 #include <cstdio>
 #include <random>
 
@@ -166,6 +167,10 @@ private:
     qint64 m_reports = 0;
 };
 
+// The script ends the sender with SIGTERM when it has measured: the loop ends and the broker
+// stops with it, instead of living on without its parent.
+volatile std::sig_atomic_t g_ended = 0;
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -201,13 +206,15 @@ int main(int argc, char **argv)
     std::printf("ready\n");
     std::fflush(stdout);
 
+    std::signal(SIGTERM, [](int) { g_ended = 1; });
+    std::signal(SIGINT, [](int) { g_ended = 1; });
     Evening evening(udpPort, publisher);
     const qint64 start = QDateTime::currentMSecsSinceEpoch();
     const qint64 end = start + seconds * 1000;
     evening.status();
     qint64 nextBurst = (start - kBurstAtMs) / kPeriodMs * kPeriodMs + kPeriodMs + kBurstAtMs;
     qint64 reportsDue = 0;
-    for (qint64 now = start; now < end; now = QDateTime::currentMSecsSinceEpoch()) {
+    for (qint64 now = start; now < end && !g_ended; now = QDateTime::currentMSecsSinceEpoch()) {
         if (now >= nextBurst) {
             evening.burst(nextBurst - kBurstAtMs);
             nextBurst += kPeriodMs;
