@@ -192,7 +192,6 @@ void MatchTable::startRun()
     m_built.clear();
     m_stable.reset();
     m_firstClickedKey.reset();
-    m_bandReachInputs.reset();
 }
 
 void MatchTable::requestRefresh()
@@ -285,14 +284,7 @@ void MatchTable::pruneHistory(Timestamp now)
 
 void MatchTable::updateBandReach(Timestamp now)
 {
-    // The counts follow the tick: a burst of reports between two ticks changes them only when it
-    // adds stations, which the size of the map tells.
-    const MatchStore &store = m_stations.store;
-    const BandReachInputs inputs{now, store.remote().size(), store.remoteWindow()};
-    if (!m_bandReachInputs || inputs.changesCountsOf(*m_bandReachInputs)) {
-        m_bandReach = quorvel::bandReach(store.remote(), now, store.remoteWindow(), MatchStore::kFutureTolerance);
-        m_bandReachInputs = inputs;
-    }
+    m_bandReach = m_stations.store.bandReach(now);
 }
 
 Timestamp MatchTable::listingStableUntil(Timestamp now) const

@@ -207,16 +207,6 @@ private:
     QList<MatchRow> m_rows;
     Bilingual m_count;
     QList<BandReach> m_bandReach;
-    struct BandReachInputs {
-        Timestamp at;
-        qsizetype reports = 0;
-        Milliseconds window;
-        bool changesCountsOf(const BandReachInputs &last) const
-        {
-            return at - last.at >= seconds(1) || at < last.at || reports != last.reports || window != last.window;
-        }
-    };
-    std::optional<BandReachInputs> m_bandReachInputs;
     std::optional<Timestamp> m_historyPruned;
     int m_selectedRow = -1;
     std::optional<Key> m_firstClickedKey;

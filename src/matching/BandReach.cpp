@@ -68,6 +68,12 @@ QList<BandReach> bandReach(const QHash<Key, Report> &remote, Timestamp now, Mill
                 seen.insert(station);
         }
     }
+    orderBandReach(reach);
+    return reach;
+}
+
+void orderBandReach(QList<BandReach> &reach)
+{
     std::sort(reach.begin(), reach.end(), [](const BandReach &a, const BandReach &b) {
         if (a.stations != b.stations)
             return a.stations > b.stations;
@@ -77,7 +83,6 @@ QList<BandReach> bandReach(const QHash<Key, Report> &remote, Timestamp now, Mill
             return wa > wb;
         return codePointLess(a.band, b.band);
     });
-    return reach;
 }
 
 } // namespace quorvel

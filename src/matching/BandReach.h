@@ -22,7 +22,11 @@ struct BandReach final {
 
 // Highest count first; equal counts from the longest wavelength down (160m before 20m).
 // Reports older than window, or more than tolerance in the future, do not count.
+// (BandReachCount keeps the same counts up to date as the reports change.)
 QList<BandReach> bandReach(const QHash<Key, Report> &remote, Timestamp now, Milliseconds window,
                            Milliseconds tolerance = seconds(5));
+
+// Puts counts in that order.
+void orderBandReach(QList<BandReach> &reach);
 
 } // namespace quorvel

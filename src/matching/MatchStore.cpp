@@ -82,8 +82,10 @@ void MatchStore::setRemote(const Key &key, const Report &report)
     if (old == m_remote.cend()) {
         m_remote.insert(key, report);
         m_remoteAges.insert(key, report.time);
+        m_reach.added(key, report.time);
     } else if (old->time < report.time) {
         m_remoteAges.move(key, old->time, report.time);
+        m_reach.moved(key, old->time, report.time);
         m_remote.insert(key, report);
     } else {
         return;
@@ -114,6 +116,12 @@ void MatchStore::clearRemote()
     ++m_changesOfDecoded;
     m_remote.clear();
     m_remoteAges.clear();
+    m_reach.clear();
+}
+
+QList<BandReach> MatchStore::bandReach(Timestamp now)
+{
+    return m_reach.at(now, m_remoteWindow, kFutureTolerance, m_remote);
 }
 
 const Report *MatchStore::matchingRemote(const Key &key, Timestamp now) const
@@ -131,8 +139,12 @@ void MatchStore::prune(Timestamp now)
         m_local.remove(key);
     // Fixed rather than the report window, so that a longer window chosen later can use the
     // reports already received.
-    for (const Key &key : m_remoteAges.expire(now, kRemoteLifetime, kFutureTolerance))
-        m_remote.remove(key);
+    for (const Key &key : m_remoteAges.expire(now, kRemoteLifetime, kFutureTolerance)) {
+        if (const auto it = m_remote.constFind(key); it != m_remote.cend()) {
+            m_reach.removed(key, it->time);
+            m_remote.erase(it);
+        }
+    }
     pruneMap(m_potaHeard, now, kActivatorLifetime);
     pruneMap(m_sotaHeard, now, kActivatorLifetime);
 }

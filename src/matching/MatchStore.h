@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AgeIndex.h"
+#include "BandReachCount.h"
 #include "CallingFilter.h"
 #include "Key.h"
 #include "MatchSort.h"
@@ -94,6 +95,9 @@ public:
 
     // The remote report of the key when it is within the report window at now, else null.
     const Report *matchingRemote(const Key &key, Timestamp now) const;
+    // Per band, the stations that reported us within the report window at now (bandReach()),
+    // kept up to date as reports arrive and age.
+    QList<BandReach> bandReach(Timestamp now);
 
     // Prunes every map, then returns the stations to list, sorted. needed is asked only for
     // stations that pass the calling filter, do not call us and are not shown as activators.
@@ -120,6 +124,7 @@ private:
     // The keys of m_local and m_remote by the time of their report, oldest first.
     AgeIndex m_localAges;
     AgeIndex m_remoteAges;
+    BandReachCount m_reach; // of m_remote
     quint64 m_changesOfDecoded = 0;
     QList<Key> m_reportedDecoded;
 };
