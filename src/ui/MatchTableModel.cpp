@@ -11,8 +11,15 @@ namespace quorvel {
 
 MatchTableModel::MatchTableModel(const MatchTable &matches, FlagImages &flags, QString callbookSite, QObject *parent)
     : QAbstractTableModel(parent), m_matches(matches), m_flags(flags), m_callbookSite(std::move(callbookSite)),
-      m_rows(matches.rows())
+      m_rows(ownCopy(matches.rows()))
 {
+}
+
+// The model's rows are its own, never shared with the table's: the table rewrites its rows many
+// times a second while reports pour in, and a list it shared would be copied whole each time.
+QList<MatchRow> MatchTableModel::ownCopy(const QList<MatchRow> &rows)
+{
+    return QList<MatchRow>(rows.cbegin(), rows.cend());
 }
 
 int MatchTableModel::rowCount(const QModelIndex &parent) const
@@ -41,20 +48,21 @@ int MatchTableModel::rowOf(const Key &station) const
 void MatchTableModel::reload()
 {
     beginResetModel();
-    m_rows = m_matches.rows();
+    m_rows = ownCopy(m_matches.rows());
     endResetModel();
 }
 
 void MatchTableModel::update()
 {
-    if (m_matches.rows().size() != m_rows.size()) {
+    const QList<MatchRow> &rows = m_matches.rows();
+    if (rows.size() != m_rows.size()) {
         reload();
         return;
     }
-    const QList<MatchRow> before = std::exchange(m_rows, m_matches.rows());
-    // Only the rows that look different are repainted: a row with new facts in every cell, a
-    // row whose reports only grew older in its you and them cells. Neighbouring rows of the same
-    // kind go out as one range.
+    // Only the rows that look different are taken and repainted: a row with new facts in every
+    // cell, a row whose reports only grew older in its you and them cells. Neighbouring rows of
+    // the same kind go out as one range. A row that looks the same keeps its older refresh
+    // moment, with which its ages read the same.
     const auto emitRun = [this](int first, int last, RowChange change) {
         if (change == RowChange::facts)
             emit dataChanged(index(first, 0), index(last, kMatchColumnCount - 1));
@@ -64,7 +72,9 @@ void MatchTableModel::update()
     int runStart = 0;
     RowChange runChange = RowChange::none;
     for (int i = 0; i < int(m_rows.size()); ++i) {
-        const RowChange change = rowChange(before.at(i), m_rows.at(i));
+        const RowChange change = rowChange(m_rows.at(i), rows.at(i));
+        if (change != RowChange::none)
+            m_rows[i] = rows.at(i);
         if (change != runChange) {
             emitRun(runStart, i - 1, runChange);
             runStart = i;

@@ -55,6 +55,8 @@ private:
     const MatchTable &m_matches;
     FlagImages &m_flags;
     QString m_callbookSite;
+    static QList<MatchRow> ownCopy(const QList<MatchRow> &rows);
+
     QList<MatchRow> m_rows;
 };
 
