@@ -24,7 +24,7 @@
 
 namespace {
 
-qint64 residentBytes()
+[[maybe_unused]] qint64 residentBytes() // unused where the test is skipped
 {
     QFile statm(QStringLiteral("/proc/self/statm"));
     if (!statm.open(QIODevice::ReadOnly))
