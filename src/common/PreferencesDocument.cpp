@@ -19,19 +19,23 @@ constexpr int kVersion = 1;
 void appendJsonString(QByteArray &out, const QString &text)
 {
     // Nearly every stored text (calls, bands, squares) is printable ASCII that needs no escape:
-    // it is copied straight in.
-    const char16_t *units = reinterpret_cast<const char16_t *>(text.utf16());
+    // it is copied straight in. Read through constData(), never utf16(): the writer thread
+    // encodes a shared copy of the same map, and utf16() gives a text of static data (a key made
+    // with QStringLiteral) a buffer of its own, rewriting the text that both threads share.
+    const QChar *units = text.constData();
     const qsizetype size = text.size();
     bool plain = true;
-    for (qsizetype i = 0; i < size && plain; ++i)
-        plain = units[i] >= 0x20 && units[i] < 0x7F && units[i] != u'"' && units[i] != u'\\';
+    for (qsizetype i = 0; i < size && plain; ++i) {
+        const char16_t unit = units[i].unicode();
+        plain = unit >= 0x20 && unit < 0x7F && unit != u'"' && unit != u'\\';
+    }
     if (plain) {
         const qsizetype at = out.size();
         out.resize(at + size + 2);
         char *p = out.data() + at;
         *p++ = '"';
         for (qsizetype i = 0; i < size; ++i)
-            *p++ = char(units[i]);
+            *p++ = char(units[i].unicode());
         *p = '"';
         return;
     }
