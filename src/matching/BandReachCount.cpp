@@ -4,16 +4,17 @@ namespace quorvel {
 
 namespace {
 
-void erase(std::multimap<Timestamp, Key> &byTime, const Key &key, Timestamp time, bool &found)
+// Whether the key was there at that time.
+bool erase(std::multimap<Timestamp, Key> &byTime, const Key &key, Timestamp time)
 {
     const auto [first, last] = byTime.equal_range(time);
     for (auto it = first; it != last; ++it) {
         if (it->second == key) {
             byTime.erase(it);
-            found = true;
-            return;
+            return true;
         }
     }
+    return false;
 }
 
 } // namespace
@@ -61,12 +62,10 @@ void BandReachCount::place(const Key &key, Timestamp time)
 
 void BandReachCount::unplace(const Key &key, Timestamp time)
 {
-    bool found = false;
-    erase(m_counted, key, time, found);
-    if (found)
+    if (erase(m_counted, key, time))
         count(key, -1);
     else
-        erase(m_ahead, key, time, found);
+        erase(m_ahead, key, time);
 }
 
 void BandReachCount::added(const Key &key, Timestamp time)
