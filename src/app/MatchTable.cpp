@@ -253,6 +253,7 @@ bool MatchTable::refreshReportedRows(Timestamp now)
 
     for (MatchRow &listed : m_rows)
         listed.at = now;
+    m_remadeRows = QList<qsizetype>(reportedRows.cbegin(), reportedRows.cend());
     QList<MatchRow> remade;
     for (const qsizetype i : reportedRows) {
         const Key &key = m_keys.at(i);
@@ -367,6 +368,7 @@ void MatchTable::refresh()
 
     qint64 receiveOnly = 0;
     ++m_refreshes;
+    m_remadeRows.reset();
     m_rows.clear();
     m_rows.reserve(m_keys.size());
     for (qsizetype i = 0; i < m_keys.size(); ++i) {

@@ -82,6 +82,10 @@ public:
     // The listed stations and their rows, as of the latest refresh: a snapshot for any reader.
     const QList<Key> &keys() const { return m_keys; }
     const QList<MatchRow> &rows() const { return m_rows; }
+    // The rows that the latest update of the same listing made anew; every other row differs
+    // from before at most in its refresh moment, so only its ages can read differently. Empty
+    // when the latest refresh made every row anew.
+    const std::optional<QList<qsizetype>> &remadeRows() const { return m_remadeRows; }
     const Bilingual &countLine() const { return m_count; }
     // Per band, the stations that reported us within the report age, as of the latest refresh.
     const QList<BandReach> &bandReach() const { return m_bandReach; }
@@ -205,6 +209,7 @@ private:
     QList<Key> m_keys;
     QHash<Key, qsizetype> m_rowOfKey; // where each key of m_keys is listed
     QList<MatchRow> m_rows;
+    std::optional<QList<qsizetype>> m_remadeRows;
     Bilingual m_count;
     QList<BandReach> m_bandReach;
     std::optional<Timestamp> m_historyPruned;

@@ -9,6 +9,11 @@ RowChange rowChange(const MatchRow &before, const MatchRow &after)
     moved.at = before.at;
     if (!(moved == before))
         return RowChange::facts;
+    return ageChange(before, after);
+}
+
+RowChange ageChange(const MatchRow &before, const MatchRow &after)
+{
     const auto aged = [&](const Report &was, const Report &is) {
         return wholeSecondsSince(is.time, after.at) != wholeSecondsSince(was.time, before.at);
     };

@@ -10,4 +10,7 @@ enum class RowChange { none, ages, facts };
 
 RowChange rowChange(const MatchRow &before, const MatchRow &after);
 
+// The same for two rows known to differ at most in their refresh moment: none or ages.
+RowChange ageChange(const MatchRow &before, const MatchRow &after);
+
 } // namespace quorvel

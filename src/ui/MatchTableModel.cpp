@@ -69,10 +69,13 @@ void MatchTableModel::update()
         else if (change == RowChange::ages)
             emit dataChanged(index(first, int(MatchColumn::you)), index(last, int(MatchColumn::them)));
     };
+    // Rows the table did not make anew can only have aged.
+    const std::optional<QList<qsizetype>> &remade = m_matches.remadeRows();
     int runStart = 0;
     RowChange runChange = RowChange::none;
     for (int i = 0; i < int(m_rows.size()); ++i) {
-        const RowChange change = rowChange(m_rows.at(i), rows.at(i));
+        const RowChange change = !remade || remade->contains(i) ? rowChange(m_rows.at(i), rows.at(i))
+                                                                 : ageChange(m_rows.at(i), rows.at(i));
         if (change != RowChange::none)
             m_rows[i] = rows.at(i);
         if (change != runChange) {

@@ -202,10 +202,24 @@ TEST_F(TableRowsKeptTest, AReportOfAListedStationBetweenTicksGivesTheRowsOfAFull
         table.setSort({c.sort, SortDirection::descending});
         h.clock().advance(c.after);
         const quint64 changes = table.store().changesOfDecoded();
+        const QList<MatchRow> before = table.rows();
         spot(c.call, c.age);
         EXPECT_EQ(table.store().changesOfDecoded() == changes, c.listingStands) << "which refresh ran";
         const QList<Key> keys = table.keys();
         const QList<MatchRow> rows = table.rows();
+        // What the table model relies on: a row not named as remade changed only its moment.
+        ASSERT_EQ(table.remadeRows().has_value(), c.listingStands);
+        if (c.listingStands) {
+            ASSERT_EQ(rows.size(), before.size());
+            EXPECT_EQ(*table.remadeRows(), QList<qsizetype>{keys.indexOf(Key{c.call, QStringLiteral("20m"), QStringLiteral("FT8")})});
+            for (qsizetype i = 0; i < rows.size(); ++i) {
+                if (table.remadeRows()->contains(i))
+                    continue;
+                MatchRow moved = rows.at(i);
+                moved.at = before.at(i).at;
+                EXPECT_EQ(moved, before.at(i)) << "row " << i;
+            }
+        }
         const Bilingual count = table.countLine();
 
         table.refresh(); // the same moment: the clock stands

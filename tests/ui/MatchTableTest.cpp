@@ -3,6 +3,7 @@
 #include "DesktopFixture.h"
 #include "support/DatagramBuilder.h"
 #include "support/EventLoop.h"
+#include "support/Printers.h"
 #include "ui/CallingHeaderView.h"
 #include "ui/ColumnChooser.h"
 #include "ui/MatchTableModel.h"
@@ -171,6 +172,44 @@ TEST_F(MatchTableTest, TheModelKeepsItsContract)
     h.clock().advance(50s);
     h.app().table().refresh(); // both gone
     EXPECT_EQ(desktop().model().rowCount(), 0);
+}
+
+TEST_F(MatchTableTest, ReportsBetweenTicksLeaveEveryCellAsTheTableRowsSayIt)
+{
+    // Between ticks a report remakes only its station's row; the model takes that row and the
+    // ages of the others, and must show what a full reading of the table's rows shows.
+    for (const char *call : {"K1ABC", "K2DEF", "K3GHI", "K4JKL"})
+        send(h.decode(QStringLiteral("CQ %1 FN42").arg(QLatin1String(call))));
+    for (const char *call : {"K1ABC", "K2DEF", "K3GHI", "K4JKL"})
+        spot(QLatin1String(call), -10, 20);
+    const struct {
+        const char *call;
+        int snr;
+        int age;
+        std::chrono::milliseconds after;
+    } reports[] = {
+        {"K2DEF", -3, 20, 10ms},  // the rows stand, one remade: a new SNR, its age reads the same
+        {"K4JKL", -5, 1, 600ms},  // the ages may cross a whole second meanwhile
+        {"K1ABC", -1, 0, 700ms},
+        {"K2DEF", -2, 0, 1100ms}, // every age moved on
+        {"K3GHI", -4, 3, 20ms},
+    };
+    const MatchColumn shown[] = {MatchColumn::you, MatchColumn::them, MatchColumn::margin, MatchColumn::state};
+    for (const auto &report : reports) {
+        SCOPED_TRACE(report.call);
+        h.clock().advance(report.after);
+        spot(QLatin1String(report.call), report.snr, report.age);
+        const QList<MatchRow> &rows = h.app().table().rows();
+        ASSERT_EQ(desktop().model().rowCount(), rows.size());
+        for (int i = 0; i < int(rows.size()); ++i) {
+            const MatchRow &row = rows.at(i);
+            const QString texts[] = {MatchRowTexts::you(row), MatchRowTexts::them(row), MatchRowTexts::margin(row),
+                                     MatchRowTexts::state(row)};
+            for (int c = 0; c < 4; ++c)
+                EXPECT_EQ(desktop().model().index(i, int(shown[c])).data().toString(), texts[c])
+                    << row.key.call.toStdString() << " column " << int(shown[c]);
+        }
+    }
 }
 
 TEST_F(MatchTableTest, AFlagClickOpensTheAreaButNeitherSelectsNorCalls)
