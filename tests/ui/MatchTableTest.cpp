@@ -212,6 +212,74 @@ TEST_F(MatchTableTest, ReportsBetweenTicksLeaveEveryCellAsTheTableRowsSayIt)
     }
 }
 
+namespace {
+
+// The areas an object is asked to paint (installed as its event filter).
+class PaintedAreas final : public QObject {
+public:
+    QList<QRect> areas;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            areas.append(static_cast<QPaintEvent *>(event)->region().boundingRect());
+        return false;
+    }
+};
+
+} // namespace
+
+TEST_F(MatchTableTest, ARefreshRepaintsOnlyTheCellsThatChanged)
+{
+    for (const char *call : {"K1ABC", "K2DEF", "K3GHI", "K4JKL", "K5MNO", "K6PQR"}) {
+        send(h.decode(QStringLiteral("CQ %1 FN42").arg(QLatin1String(call))));
+        spot(QLatin1String(call), -10, 20);
+    }
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main()));
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    QWidget &viewport = *table().viewport();
+    const auto columns = [this](MatchColumn first, MatchColumn last) {
+        const int left = table().columnViewportPosition(int(first));
+        return std::pair{left, table().columnViewportPosition(int(last)) + table().columnWidth(int(last))};
+    };
+
+    {
+        SCOPED_TRACE("a new report of one station: its row");
+        PaintedAreas painted;
+        viewport.installEventFilter(&painted);
+        h.clock().advance(10ms);
+        spot(QStringLiteral("K3GHI"), -3, 20); // its age reads the same: no other row changes
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        viewport.removeEventFilter(&painted);
+        const int row = rowOf(QStringLiteral("K3GHI"));
+        // The view may take a pixel more at an edge.
+        const QRect rowArea =
+            QRect(0, table().rowViewportPosition(row), viewport.width(), table().rowHeight(row)).adjusted(0, -1, 0, 1);
+        ASSERT_FALSE(painted.areas.isEmpty());
+        for (const QRect &area : std::as_const(painted.areas))
+            EXPECT_TRUE(rowArea.contains(area)) << "painted " << area.y() << "+" << area.height() << " of row at "
+                                                << rowArea.y();
+    }
+    {
+        SCOPED_TRACE("a second later: the ages of every row");
+        PaintedAreas painted;
+        viewport.installEventFilter(&painted);
+        h.clock().advance(1s);
+        h.app().table().refresh();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        viewport.removeEventFilter(&painted);
+        const auto [left, right] = columns(MatchColumn::you, MatchColumn::them);
+        ASSERT_FALSE(painted.areas.isEmpty());
+        for (const QRect &area : std::as_const(painted.areas))
+            EXPECT_TRUE(area.left() >= left - 1 && area.right() <= right)
+                << "painted " << area.left() << " to " << area.right() << " for cells " << left << " to " << right;
+    }
+}
+
 TEST_F(MatchTableTest, AFlagClickOpensTheAreaButNeitherSelectsNorCalls)
 {
     h.app().table().setReplyEnabled(true);
