@@ -352,7 +352,7 @@ void MatchTable::refresh()
         dx.append({band, m_dx.station(key.call)});
         if (alerts && band.needed != Needed::none && !band.alerted) {
             const qsizetype known = m_dxAlerts.size();
-            m_dxAlerts.insert(DXAlert{key.call, key.band, dx.back().second->entityID(), band.needed});
+            m_dxAlerts.insert(DXAlert{key.call, key.band, dx.back().second->entityID(), band.needed}.digest());
             newAlert = newAlert || m_dxAlerts.size() > known;
             band.alerted = true;
         }
@@ -514,7 +514,7 @@ void MatchTable::dxccChanged()
     for (const Key &key : std::as_const(m_keys)) {
         StationDXCache::BandDX &band = m_dx.band(key);
         if (band.needed != Needed::none) {
-            m_dxAlerts.insert(DXAlert{key.call, key.band, m_dx.station(key.call)->entityID(), band.needed});
+            m_dxAlerts.insert(DXAlert{key.call, key.band, m_dx.station(key.call)->entityID(), band.needed}.digest());
             band.alerted = true;
         }
     }

@@ -224,7 +224,7 @@ private:
         quint64 storeChanges = 0;
     };
     std::optional<StableRows> m_stable; // since the latest full refresh
-    QSet<DXAlert> m_dxAlerts; // only grows while the program runs
+    QSet<quint64> m_dxAlerts; // digests of the alerts sounded; only grows while the program runs
     NewOneNotices m_notices;
 };
 

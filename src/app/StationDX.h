@@ -30,12 +30,14 @@ struct DXAlert final {
     qint64 entity = 0;
     Needed need = Needed::none;
 
+    // The identifier "call|band|entity|need".
+    QString identifier() const;
+    // A 64-bit digest of the identifier. The set of alerts already sounded only grows while the
+    // program runs, by every new station that calls us on a flooded port too; it keeps these
+    // eight bytes per alert instead of the texts.
+    quint64 digest() const;
+
     friend bool operator==(const DXAlert &, const DXAlert &) = default;
 };
-
-inline size_t qHash(const DXAlert &alert, size_t seed = 0)
-{
-    return qHashMulti(seed, alert.call, alert.band, alert.entity, rawValue(alert.need));
-}
 
 } // namespace quorvel
