@@ -31,19 +31,63 @@ void StationHistory::insert(QList<Point> &points, Timestamp time, int snr)
     points.insert(place, point);
 }
 
+StationHistory::Track &StationHistory::trackFor(const Key &key)
+{
+    const auto found = m_tracks.find(key);
+    if (found != m_tracks.end())
+        return *found;
+    if (m_tracks.size() >= kMaxStations)
+        forgetLongestQuiet();
+    return m_tracks[key];
+}
+
+void StationHistory::forgetLongestQuiet()
+{
+    const auto lastHeard = [](const Track &track) {
+        quint32 last = 0;
+        if (!track.received.isEmpty())
+            last = std::max(last, track.received.last().time);
+        if (!track.reported.isEmpty())
+            last = std::max(last, track.reported.last().time);
+        if (!track.messages.isEmpty())
+            last = std::max(last, wholeSeconds(track.messages.last().time));
+        return last;
+    };
+    QList<quint32> times;
+    times.reserve(m_tracks.size());
+    for (const Track &track : std::as_const(m_tracks))
+        times.append(lastHeard(track));
+    // The stations heard before the tenth quietest moment go; at that moment itself, as many as
+    // still make a tenth.
+    const qsizetype toForget = std::max<qsizetype>(1, m_tracks.size() / 10);
+    std::nth_element(times.begin(), times.begin() + (toForget - 1), times.end());
+    const quint32 cut = times.at(toForget - 1);
+    qsizetype atCut = toForget - std::count_if(times.cbegin(), times.cend(), [cut](quint32 t) { return t < cut; });
+    m_tracks.removeIf([&](const auto &entry) {
+        const quint32 last = lastHeard(entry.value());
+        if (last < cut)
+            return true;
+        if (last == cut && atCut > 0) {
+            --atCut;
+            return true;
+        }
+        return false;
+    });
+}
+
 void StationHistory::addReceived(const Key &key, Timestamp time, int snr)
 {
-    insert(m_tracks[key].received, time, snr);
+    insert(trackFor(key).received, time, snr);
 }
 
 void StationHistory::addReported(const Key &key, Timestamp time, int snr)
 {
-    insert(m_tracks[key].reported, time, snr);
+    insert(trackFor(key).reported, time, snr);
 }
 
 void StationHistory::addMessage(const Key &key, Timestamp time, const QString &text)
 {
-    QList<Message> &messages = m_tracks[key].messages;
+    QList<Message> &messages = trackFor(key).messages;
     if (!messages.isEmpty() && messages.last().time == time && messages.last().text == text)
         return; // the same decode from a second WSJT-X instance
     messages.append(Message{time, text});

@@ -22,6 +22,10 @@ public:
     static constexpr Milliseconds kSpan = seconds(30 * 60);
     static constexpr int kMaxPoints = 240;
     static constexpr int kMaxMessages = 5;
+    // A busy evening hears a few thousand stations in 30 minutes. A flood of made-up calls
+    // would make a station for each: beyond this many, the stations heard longest ago go, a
+    // tenth at a time, so the history's memory does not follow how fast datagrams come in.
+    static constexpr qsizetype kMaxStations = 20000;
 
     // One SNR at a moment, in whole seconds since 1970 (UTC).
     struct Point {
@@ -63,6 +67,9 @@ public:
 
 private:
     static void insert(QList<Point> &points, Timestamp time, int snr);
+    // The track of a station, made when it is new, and room made for it when it is one too many.
+    Track &trackFor(const Key &key);
+    void forgetLongestQuiet();
 
     QHash<Key, Track> m_tracks;
 };

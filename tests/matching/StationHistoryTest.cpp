@@ -69,6 +69,29 @@ TEST(StationHistory, PrunesWhatIsOlderThanThirtyMinutesAndForgetsEmptyStations)
     EXPECT_EQ(history.stations(), 0);
 }
 
+TEST(StationHistory, BeyondItsLimitForgetsTheStationsHeardLongestAgo)
+{
+    // A flood of made-up calls, each heard once, a second apart; the first station is heard
+    // again at the end, and one is known only by a message.
+    StationHistory history;
+    const qsizetype limit = StationHistory::kMaxStations;
+    const auto call = [](qsizetype i) { return station(QStringLiteral("K%1X").arg(i).toLatin1().constData()); };
+    for (qsizetype i = 0; i < limit; ++i)
+        history.addReceived(call(i), secondsAgo(int(limit - i)), -10);
+    history.addReported(call(0), secondsAgo(0), -5);
+    history.addMessage(call(limit / 2), secondsAgo(0), "CQ K10000X FN42");
+    ASSERT_EQ(history.stations(), limit);
+
+    history.addReceived(call(limit), secondsAgo(0), -10); // one too many
+    EXPECT_EQ(history.stations(), limit - limit / 10 + 1) << "a tenth forgotten at once";
+    EXPECT_NE(history.track(call(0)), nullptr) << "heard again lately";
+    EXPECT_NE(history.track(call(limit / 2)), nullptr) << "a message counts as heard";
+    EXPECT_NE(history.track(call(limit)), nullptr);
+    for (const qsizetype i : {qsizetype(1), limit / 10})
+        EXPECT_EQ(history.track(call(i)), nullptr) << "station " << i << " heard long ago";
+    EXPECT_NE(history.track(call(limit / 10 + 1)), nullptr) << "the quietest tenth and no more";
+}
+
 TEST(StationHistory, KeepsTheLastFiveMessages)
 {
     StationHistory history;
