@@ -57,22 +57,12 @@ void StationHistory::forgetLongestQuiet()
     times.reserve(m_tracks.size());
     for (const Track &track : std::as_const(m_tracks))
         times.append(lastHeard(track));
-    // The stations heard before the tenth quietest moment go; at that moment itself, as many as
-    // still make a tenth.
+    // The tenth heard longest ago goes, and with it any heard in the same second as the last of
+    // that tenth.
     const qsizetype toForget = std::max<qsizetype>(1, m_tracks.size() / 10);
     std::nth_element(times.begin(), times.begin() + (toForget - 1), times.end());
     const quint32 cut = times.at(toForget - 1);
-    qsizetype atCut = toForget - std::count_if(times.cbegin(), times.cend(), [cut](quint32 t) { return t < cut; });
-    m_tracks.removeIf([&](const auto &entry) {
-        const quint32 last = lastHeard(entry.value());
-        if (last < cut)
-            return true;
-        if (last == cut && atCut > 0) {
-            --atCut;
-            return true;
-        }
-        return false;
-    });
+    m_tracks.removeIf([&](const auto &entry) { return lastHeard(entry.value()) <= cut; });
 }
 
 void StationHistory::addReceived(const Key &key, Timestamp time, int snr)

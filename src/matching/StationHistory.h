@@ -23,7 +23,7 @@ public:
     static constexpr int kMaxPoints = 240;
     static constexpr int kMaxMessages = 5;
     // A busy evening hears a few thousand stations in 30 minutes. A flood of made-up calls
-    // would make a station for each: beyond this many, the stations heard longest ago go, a
+    // would make a station for each: beyond this many, the stations heard longest ago go, about a
     // tenth at a time, so the history's memory does not follow how fast datagrams come in.
     static constexpr qsizetype kMaxStations = 20000;
 
