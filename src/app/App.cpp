@@ -46,7 +46,8 @@ App::App(Preferences &preferences, AppEnvironment environment, const Clock &cloc
       m_dxccFacade(m_dxcc, m_ctyUpdate, preferences),
       m_wavelogFacade(m_wavelog),
       m_table(m_stations, m_reception, m_dxcc, m_dxccFacade, preferences, clock),
-      m_liveView(preferences),
+      // A live page asks again three ticks after its channel broke: 3 s in the program.
+      m_liveView(preferences, LiveViewLimits{.pageRetry = 3 * m_environment.tick}),
       m_controls(SettingsControls::fromPreferences(preferences)),
       m_preferencesStatus(preferences.loadNotice())
 {

@@ -269,8 +269,8 @@ void LiveViewServer::openLiveChannel(QTcpSocket *socket)
         if (m_live.removeOne(socket))
             emit liveClientsChanged(int(m_live.size()));
     });
-    // A page whose connection broke asks again after this many milliseconds.
-    socket->write(head(200, "text/event-stream; charset=utf-8", std::nullopt) + "retry: 3000\n\n" + m_latest);
+    socket->write(head(200, "text/event-stream; charset=utf-8", std::nullopt) + "retry: "
+                  + QByteArray::number(qint64(m_limits.pageRetry.count())) + "\n\n" + m_latest);
     emit liveClientsChanged(int(m_live.size()));
 }
 

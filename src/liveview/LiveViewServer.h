@@ -23,6 +23,8 @@ struct LiveViewLimits {
     std::chrono::milliseconds requestTime = std::chrono::seconds(10);
     qint64 sendQueueBytes = 512 * 1024; // unsent bytes of a live page before it is dropped
     int liveSendBuffer = 64 * 1024;     // the system's send buffer of a live page's socket
+    // A page whose live channel broke asks again after this long, and again while nobody answers.
+    std::chrono::milliseconds pageRetry = std::chrono::seconds(3);
 };
 
 // The live view's web server: the page, its script and style from the program's resources,

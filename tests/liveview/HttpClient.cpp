@@ -61,6 +61,15 @@ int EventStream::status() const
     return statusOf(m_received);
 }
 
+QByteArray EventStream::retry() const
+{
+    const qsizetype body = m_received.indexOf("\r\n\r\n");
+    if (body < 0 || !m_received.sliced(body + 4).startsWith("retry: "))
+        return {};
+    const qsizetype end = m_received.indexOf('\n', body + 4);
+    return end < 0 ? QByteArray() : m_received.mid(body + 11, end - body - 11);
+}
+
 QByteArray EventStream::lastEvent() const
 {
     const qsizetype start = m_received.lastIndexOf("data: ");

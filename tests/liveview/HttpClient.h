@@ -29,6 +29,8 @@ public:
     int status() const;
     int events() const { return int(m_received.count("\ndata: ")); }
     QByteArray lastEvent() const;
+    // The body's first field before any event: how long the page waits before asking again.
+    QByteArray retry() const;
     bool closed() const { return m_socket->state() == QAbstractSocket::UnconnectedState; }
     void close() { m_socket->abort(); }
 

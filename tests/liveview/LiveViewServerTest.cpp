@@ -187,6 +187,18 @@ TEST_F(LiveServer, APageThatNeverReadsIsDroppedAndTheOthersKeepReceiving)
     ::close(stuck);
 }
 
+TEST(LiveServerAlone, APageIsToldToAskAgainAfterTheServersRetrySpan)
+{
+    for (const auto span : {std::chrono::milliseconds(3000), std::chrono::milliseconds(250)}) {
+        LiveViewServer server(LiveViewLimits{.pageRetry = span});
+        ASSERT_TRUE(server.listen({QHostAddress(QHostAddress::LocalHost), 0}, {}));
+        EventStream page(server.endpoint().port, "/events");
+        ASSERT_TRUE(page.waitForHead());
+        ASSERT_TRUE(waitUntil([&] { return !page.retry().isEmpty(); }));
+        EXPECT_EQ(page.retry(), QByteArray::number(qint64(span.count())));
+    }
+}
+
 TEST(LiveServerAlone, ALoopbackServerWithoutTokenServesWithoutOne)
 {
     LiveViewServer server;
