@@ -31,12 +31,14 @@ namespace {
 // chromium, driven through driver.mjs: one command a line in, one answer a line out.
 class Browser final {
 public:
-    bool start()
+    // Starts node and chromium without waiting for them: the browser comes up while the first
+    // test starts its tool, and the first command waits until it is ready.
+    bool launch()
     {
         m_node.setWorkingDirectory(QStringLiteral(QUORVEL_BROWSER_DRIVER_DIR));
         m_node.setProcessChannelMode(QProcess::SeparateChannels);
         m_node.start(QStringLiteral("node"), {QStringLiteral("driver.mjs")});
-        return m_node.waitForStarted() && readAnswer(std::chrono::seconds(60)).value("ready").toBool();
+        return m_node.waitForStarted();
     }
     ~Browser()
     {
@@ -50,6 +52,11 @@ public:
     }
     QJsonObject run(const QJsonObject &command)
     {
+        if (!m_ready && !(m_ready = readAnswer(std::chrono::seconds(60)).value("ready").toBool())) {
+            ADD_FAILURE() << "node and chromium with puppeteer-core (scripts/setup.sh) did not start: "
+                          << m_node.readAllStandardError().constData();
+            return {};
+        }
         m_node.write(QJsonDocument(command).toJson(QJsonDocument::Compact) + '\n');
         const QJsonObject answer = readAnswer(std::chrono::seconds(30));
         if (!answer.value("ok").toBool())
@@ -75,6 +82,7 @@ private:
         return answer;
     }
     QProcess m_node;
+    bool m_ready = false;
     bool m_lastOk = false;
 };
 
@@ -95,11 +103,11 @@ class LivePageInBrowser : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
+        s_browser = new Browser;
+        ASSERT_TRUE(s_browser->launch()) << "node (scripts/setup.sh)";
         s_certificates = new TestCertificates;
         s_broker = new MosquittoBroker(*s_certificates);
         ASSERT_TRUE(s_broker->start()) << s_broker->error().toStdString();
-        s_browser = new Browser;
-        ASSERT_TRUE(s_browser->start()) << "node and chromium with puppeteer-core (scripts/setup.sh)";
     }
     static void TearDownTestSuite()
     {
