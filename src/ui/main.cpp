@@ -144,6 +144,9 @@ int main(int argc, char *argv[])
     quorvel::AppEnvironment environment = quorvel::AppEnvironment::fromPreferences(preferences);
 #ifdef QUORVEL_TEST_HOOKS
     environment.zeroPortPicksAFreeOne = true; // tests bind a free port and read it from the status line
+    // Tests shorten the table's tick, as they do for the core in their own process.
+    if (const int tick = qEnvironmentVariableIntValue("QUORVEL_TEST_TICK"); tick > 0)
+        environment.tick = std::chrono::milliseconds(tick);
 #endif
     quorvel::App app(preferences, std::move(environment));
     quorvel::Desktop desktop(app, preferences);

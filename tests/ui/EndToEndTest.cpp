@@ -80,6 +80,7 @@ protected:
         environment.insert("XDG_DATA_HOME", path("data"));
         environment.insert("XDG_CACHE_HOME", path("cache"));
         environment.insert("QUORVEL_TEST_STATE", path("state.json"));
+        environment.insert("QUORVEL_TEST_TICK", "100"); // the state is written at every tick
         const QString pictures = qEnvironmentVariable("QUORVEL_SCREENSHOT_DIR");
         if (!pictures.isEmpty()) {
             // The pictures show the window as it opens on a 1680 × 1050 screen, not on the
