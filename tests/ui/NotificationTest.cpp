@@ -217,11 +217,14 @@ TEST_F(NotificationTest, ActionsCallTheStationOrShowItsRowWhileItIsListed)
     EXPECT_TRUE(reply->bytes.contains("CQ JA1ABC PM95"));
     EXPECT_EQ(reply->port, h.port());
 
-    // Another program's notification is none of ours.
+    // Another program's notification is none of ours. The bus delivers signals in order, so once
+    // the action on our own notification behind it has shown its row, the other one was handled.
     const Bilingual before = app().reception().status();
     invoke(id + 1000, "call");
-    waitUntil([] { return false; }, 300ms);
-    EXPECT_FALSE(wsjtx.receive(300ms));
+    table().clearSelection();
+    invoke(id, "default");
+    ASSERT_TRUE(waitUntil([&] { return table().selectionModel()->selectedRows().size() == 1; }));
+    EXPECT_FALSE(wsjtx.receive(50ms)) << "a Reply is sent at once, or not at all";
     EXPECT_EQ(app().reception().status(), before);
 
     // Gone from the table: nothing but a status line.
@@ -231,8 +234,7 @@ TEST_F(NotificationTest, ActionsCallTheStationOrShowItsRowWhileItIsListed)
     invoke(id, "call");
     ASSERT_TRUE(waitUntil([&] { return main().localLine()->text() == u"JA1ABC ist nicht mehr in der Liste."; }))
         << main().localLine()->text().toStdString();
-    waitUntil([] { return false; }, 300ms);
-    EXPECT_FALSE(wsjtx.receive(300ms)) << "a station that is gone is not called";
+    EXPECT_FALSE(wsjtx.receive(50ms)) << "a station that is gone is not called";
     app().reception().showStatus(Bilingual{QStringLiteral("–"), QStringLiteral("–")});
     invoke(id, "default");
     ASSERT_TRUE(waitUntil([&] { return main().localLine()->text() == u"JA1ABC ist nicht mehr in der Liste."; }));
