@@ -111,9 +111,4 @@ std::optional<LoopbackSocket::Datagram> LoopbackSocket::receive(std::chrono::mil
     return Datagram{QByteArray(buffer.data(), n), QString::fromLatin1(host), ntohs(from.sin_port)};
 }
 
-quint16 LoopbackSocket::freePort()
-{
-    return LoopbackSocket().port();
-}
-
 } // namespace quorvel::test

@@ -36,9 +36,6 @@ public:
     // The next datagram, or nothing when none arrives within the time-out.
     std::optional<Datagram> receive(std::chrono::milliseconds timeout = std::chrono::seconds(5));
 
-    // A port that was free a moment ago on 127.0.0.1.
-    static quint16 freePort();
-
 private:
     bool fail(const QString &what);
 
