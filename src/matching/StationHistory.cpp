@@ -11,6 +11,28 @@ quint32 wholeSeconds(Timestamp time)
     return quint32(std::max<qint64>(0, millisSinceEpoch(time) / 1000));
 }
 
+// The moment a point made of time is kept at: its whole second.
+Timestamp secondOf(Timestamp time)
+{
+    return timestampFromMillis(qint64(wholeSeconds(time)) * 1000);
+}
+
+Timestamp earliestOf(const StationHistory::Track &track)
+{
+    std::optional<Timestamp> earliest;
+    const auto consider = [&earliest](Timestamp time) {
+        if (!earliest || time < *earliest)
+            earliest = time;
+    };
+    if (!track.received.isEmpty())
+        consider(track.received.first().timestamp());
+    if (!track.reported.isEmpty())
+        consider(track.reported.first().timestamp());
+    for (const StationHistory::Message &message : track.messages)
+        consider(message.time);
+    return earliest.value_or(Timestamp());
+}
+
 } // namespace
 
 void StationHistory::insert(QList<Point> &points, Timestamp time, int snr)
@@ -31,14 +53,22 @@ void StationHistory::insert(QList<Point> &points, Timestamp time, int snr)
     points.insert(place, point);
 }
 
-StationHistory::Track &StationHistory::trackFor(const Key &key)
+StationHistory::Track &StationHistory::trackFor(const Key &key, Timestamp time)
 {
     const auto found = m_tracks.find(key);
-    if (found != m_tracks.end())
+    if (found != m_tracks.end()) {
+        if (time < found->earliest) {
+            m_byAge.move(key, found->earliest, time);
+            found->earliest = time;
+        }
         return *found;
+    }
     if (m_tracks.size() >= kMaxStations)
         forgetLongestQuiet();
-    return m_tracks[key];
+    Track &track = m_tracks[key];
+    track.earliest = time;
+    m_byAge.insert(key, time);
+    return track;
 }
 
 void StationHistory::forgetLongestQuiet()
@@ -62,22 +92,27 @@ void StationHistory::forgetLongestQuiet()
     const qsizetype toForget = std::max<qsizetype>(1, m_tracks.size() / 10);
     std::nth_element(times.begin(), times.begin() + (toForget - 1), times.end());
     const quint32 cut = times.at(toForget - 1);
-    m_tracks.removeIf([&](const auto &entry) { return lastHeard(entry.value()) <= cut; });
+    m_tracks.removeIf([&](const auto &entry) {
+        if (lastHeard(entry.value()) > cut)
+            return false;
+        m_byAge.remove(entry.key(), entry.value().earliest);
+        return true;
+    });
 }
 
 void StationHistory::addReceived(const Key &key, Timestamp time, int snr)
 {
-    insert(trackFor(key).received, time, snr);
+    insert(trackFor(key, secondOf(time)).received, time, snr);
 }
 
 void StationHistory::addReported(const Key &key, Timestamp time, int snr)
 {
-    insert(trackFor(key).reported, time, snr);
+    insert(trackFor(key, secondOf(time)).reported, time, snr);
 }
 
 void StationHistory::addMessage(const Key &key, Timestamp time, const QString &text)
 {
-    QList<Message> &messages = trackFor(key).messages;
+    QList<Message> &messages = trackFor(key, time).messages;
     if (!messages.isEmpty() && messages.last().time == time && messages.last().text == text)
         return; // the same decode from a second WSJT-X instance
     messages.append(Message{time, text});
@@ -93,14 +128,21 @@ void StationHistory::prune(Timestamp now)
         points.erase(points.begin(), kept);
     };
     const Timestamp oldestMessage = now - kSpan;
-    for (auto it = m_tracks.begin(); it != m_tracks.end();) {
+    // A point goes when its second lies before the second of now - kSpan, a message when its
+    // moment lies before now - kSpan: either way its track's earliest moment lies before that.
+    for (const Key &key : m_byAge.expire(now, kSpan, Milliseconds::max())) {
+        const auto it = m_tracks.find(key);
+        if (it == m_tracks.end())
+            continue;
         dropOld(it->received);
         dropOld(it->reported);
         it->messages.removeIf([oldestMessage](const Message &m) { return m.time < oldestMessage; });
-        if (it->received.isEmpty() && it->reported.isEmpty() && it->messages.isEmpty())
-            it = m_tracks.erase(it);
-        else
-            ++it;
+        if (it->received.isEmpty() && it->reported.isEmpty() && it->messages.isEmpty()) {
+            m_tracks.erase(it);
+            continue;
+        }
+        it->earliest = earliestOf(*it);
+        m_byAge.insert(key, it->earliest);
     }
 }
 

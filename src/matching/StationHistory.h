@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AgeIndex.h"
 #include "Key.h"
 
 #include "radio/Time.h"
@@ -45,6 +46,8 @@ public:
         QList<Point> received; // what we decoded from the station, oldest first
         QList<Point> reported; // what it reported of us, oldest first
         QList<Message> messages; // newest last
+        // No moment of the track lies before this one: its place in the age order.
+        Timestamp earliest;
     };
 
     // A point older than a stored one goes to its place in time; one at an instant already
@@ -53,9 +56,14 @@ public:
     void addReported(const Key &key, Timestamp time, int snr);
     void addMessage(const Key &key, Timestamp time, const QString &text);
 
-    // Drops what is older than kSpan at now, and stations left with nothing.
+    // Drops what is older than kSpan at now, and stations left with nothing. Visits only the
+    // stations whose earliest moment is that old, in age order.
     void prune(Timestamp now);
-    void clear() { m_tracks.clear(); }
+    void clear()
+    {
+        m_tracks.clear();
+        m_byAge.clear();
+    }
 
     const Track *track(const Key &key) const;
 
@@ -67,11 +75,14 @@ public:
 
 private:
     static void insert(QList<Point> &points, Timestamp time, int snr);
-    // The track of a station, made when it is new, and room made for it when it is one too many.
-    Track &trackFor(const Key &key);
+    // The track of a station that gets something from the moment time: made when it is new,
+    // with room made for it when it is one too many, and moved in the age order when time is
+    // earlier than anything it holds.
+    Track &trackFor(const Key &key, Timestamp time);
     void forgetLongestQuiet();
 
     QHash<Key, Track> m_tracks;
+    AgeIndex m_byAge; // every track under its earliest moment
 };
 
 } // namespace quorvel

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 using namespace quorvel;
 using namespace quorvel::test;
 using namespace std::chrono_literals;
@@ -67,6 +69,57 @@ TEST(StationHistory, PrunesWhatIsOlderThanThirtyMinutesAndForgetsEmptyStations)
     EXPECT_EQ(history.stations(), 1);
     history.clear();
     EXPECT_EQ(history.stations(), 0);
+}
+
+TEST(StationHistory, EachPruneDropsExactlyWhatIsOlderThanThirtyMinutesWhereverItArrived)
+{
+    // An hour of a busy band at random: points and messages arrive mostly on time, some
+    // late and earlier than anything their station holds, and the history is pruned every
+    // second. After each prune every station must hold what it held before, less exactly what
+    // is older than 30 minutes, however the history finds the stations to prune.
+    std::mt19937 random(20261218);
+    QList<Key> keys;
+    for (int i = 0; i < 60; ++i)
+        keys.append(station(QStringLiteral("K%1ABC").arg(i).toLatin1().constData()));
+    const auto ago = [&](int maximum) { return std::uniform_int_distribution<int>(0, maximum)(random); };
+    const Timestamp start = kNow;
+    StationHistory history;
+    for (int second = 0; second < 60 * 60; ++second) {
+        const Timestamp now = start + std::chrono::seconds(second);
+        for (int event = ago(3); event > 0; --event) {
+            const Key &key = keys[ago(int(keys.size()) - 1)];
+            // Mostly just now; one in ten up to 40 minutes late.
+            const Timestamp time = now - Milliseconds(ago(9) == 0 ? ago(40 * 60 * 1000) : ago(1500));
+            switch (ago(2)) {
+            case 0: history.addReceived(key, time, -ago(24)); break;
+            case 1: history.addReported(key, time, -ago(24)); break;
+            default: history.addMessage(key, time, QStringLiteral("CQ %1").arg(key.call)); break;
+            }
+        }
+        QHash<Key, StationHistory::Track> expected;
+        const Timestamp cut = now - StationHistory::kSpan;
+        const quint32 cutSecond = quint32(millisSinceEpoch(cut) / 1000);
+        for (const Key &key : keys) {
+            const StationHistory::Track *track = history.track(key);
+            if (!track)
+                continue;
+            StationHistory::Track left = *track;
+            left.received.removeIf([&](const auto &p) { return p.time < cutSecond; });
+            left.reported.removeIf([&](const auto &p) { return p.time < cutSecond; });
+            left.messages.removeIf([&](const auto &m) { return m.time < cut; });
+            if (!left.received.isEmpty() || !left.reported.isEmpty() || !left.messages.isEmpty())
+                expected.insert(key, left);
+        }
+        history.prune(now);
+        ASSERT_EQ(history.stations(), expected.size()) << "at second " << second;
+        for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+            const StationHistory::Track *track = history.track(it.key());
+            ASSERT_NE(track, nullptr) << it.key().call.toStdString() << " at second " << second;
+            ASSERT_EQ(track->received, it->received) << it.key().call.toStdString() << " at second " << second;
+            ASSERT_EQ(track->reported, it->reported) << it.key().call.toStdString() << " at second " << second;
+            ASSERT_EQ(track->messages, it->messages) << it.key().call.toStdString() << " at second " << second;
+        }
+    }
 }
 
 TEST(StationHistory, BeyondItsLimitForgetsTheStationsHeardLongestAgo)
