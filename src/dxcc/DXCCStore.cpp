@@ -81,7 +81,7 @@ DXCCStore::DXCCStore(Preferences &preferences, QString directory, const Clock &c
     if (!QDir().mkpath(m_directory))
         qCWarning(lcDxcc) << "Cannot create the data folder" << m_directory;
     loadEntities(sources.entityList);
-    loadDatabase(sources);
+    loadDatabase(sources.bundledCty);
 }
 
 const QStringList &DXCCStore::bands()
@@ -155,7 +155,7 @@ void DXCCStore::loadEntities(const QString &file)
     }
 }
 
-void DXCCStore::loadDatabase(const DXCCSources &sources)
+void DXCCStore::loadDatabase(const QString &bundledFile)
 {
     const QString downloaded = downloadedCtyPath();
     if (QFile::exists(downloaded)) {
@@ -167,17 +167,13 @@ void DXCCStore::loadDatabase(const DXCCSources &sources)
         }
         qCWarning(lcDxcc) << "Downloaded country file" << downloaded << "unusable; using the bundled one";
     }
-    if (sources.bundledDatabase) {
-        m_database = *sources.bundledDatabase;
-        return;
-    }
-    if (const auto text = readUtf8File(sources.bundledCty)) {
+    if (const auto text = readUtf8File(bundledFile)) {
         if (auto database = CTYDatabase::build(*text)) {
             m_database = std::move(*database);
             return;
         }
     }
-    qCWarning(lcDxcc) << "Bundled country file" << sources.bundledCty << "unusable; callsigns resolve through overrides only";
+    qCWarning(lcDxcc) << "Bundled country file" << bundledFile << "unusable; callsigns resolve through overrides only";
 }
 
 void DXCCStore::save()

@@ -17,7 +17,6 @@
 
 #include <array>
 #include <functional>
-#include <memory>
 #include <optional>
 
 namespace quorvel {
@@ -30,9 +29,6 @@ class Preferences;
 struct DXCCSources final {
     QString entityList = QStringLiteral(":/dxcc/entities.json");
     QString bundledCty = QStringLiteral(":/dxcc/cty.dat");
-    // bundledCty already read, for a process that builds many stores on the same shipped file
-    // (the tests); empty: the store reads bundledCty itself.
-    std::shared_ptr<const CTYDatabase> bundledDatabase = {};
     TransferLimits ctyDownload = {.idle = std::chrono::seconds(30), .total = std::chrono::minutes(2)};
 };
 
@@ -118,7 +114,7 @@ private:
     };
 
     void loadEntities(const QString &file);
-    void loadDatabase(const DXCCSources &sources);
+    void loadDatabase(const QString &bundledFile);
     Resolution resolution(QStringView call) const;
     const DXEntity *entityWithId(qint64 id) const;
     const DXEntity *entityWithPrefix(QStringView prefix) const;
