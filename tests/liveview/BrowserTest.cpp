@@ -52,7 +52,10 @@ public:
     }
     QJsonObject run(const QJsonObject &command)
     {
+        if (m_broken)
+            return {};
         if (!m_ready && !(m_ready = readAnswer(std::chrono::seconds(60)).value("ready").toBool())) {
+            m_broken = true; // one failure and one wait, not one per command
             ADD_FAILURE() << "node and chromium with puppeteer-core (scripts/setup.sh) did not start: "
                           << m_node.readAllStandardError().constData();
             return {};
@@ -83,6 +86,7 @@ private:
     }
     QProcess m_node;
     bool m_ready = false;
+    bool m_broken = false;
     bool m_lastOk = false;
 };
 
