@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusPendingCall>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
@@ -122,11 +123,17 @@ protected:
         spot(call, -7, 10, band);
     }
 
+    // Whether the server holds just these notifications once whatever the refreshes so far sent
+    // has arrived: one connection's messages arrive in order, so a call sent after them and
+    // answered means every Notify before it was received.
     bool settles(qsizetype notifications)
     {
-        // Long enough for a Notify that should not come to have arrived.
-        waitUntil([] { return false; }, 300ms);
-        return server.received.size() == notifications;
+        QDBusMessage ping = QDBusMessage::createMethodCall(DesktopNotifier::kService, DesktopNotifier::kPath,
+                                                           QStringLiteral("org.freedesktop.Notifications"),
+                                                           QStringLiteral("GetCapabilities"));
+        const QDBusPendingCall answer = QDBusConnection(QStringLiteral("quorvel")).asyncCall(ping);
+        return waitUntil([&] { return answer.isFinished(); }) && !answer.isError()
+            && server.received.size() == notifications;
     }
 
     PrivateSessionBus bus;
@@ -138,6 +145,7 @@ protected:
 TEST_F(NotificationTest, ANewCountryMatchIsNotifiedOnceADayInTheInterfaceLanguage)
 {
     serve();
+    QSignalSpy answered(&desktop().notifier(), &DesktopNotifier::notified);
     EXPECT_TRUE(settings().notifyNewCountry()->isChecked()) << "on unless switched off";
     EXPECT_FALSE(settings().notifyNewBand()->isChecked());
     app().table().setReplyEnabled(true);
@@ -171,6 +179,8 @@ TEST_F(NotificationTest, ANewCountryMatchIsNotifiedOnceADayInTheInterfaceLanguag
     EXPECT_EQ(server.received[1].summary, u"New DXCC: Australia");
     EXPECT_EQ(server.received[1].body, u"VK2ABC hears you at -7 dB on 20m · you receive -10 dB");
     EXPECT_EQ(server.received[1].actions, (QStringList{"default", "Show"}));
+    // The id a newer notification replaces is the one the service answered with.
+    ASSERT_TRUE(waitUntil([&] { return answered.count() == 2; }));
 
     // The same station on another band replaces its older notification.
     send(statusDatagram(7074000, "FT8"));
