@@ -251,6 +251,7 @@ bool MatchTable::refreshReportedRows(Timestamp now)
         return true;
     }
 
+    m_agesMoved = now >= m_stable->agesUntil;
     for (MatchRow &listed : m_rows)
         listed.at = now;
     m_remadeRows = QList<qsizetype>(reportedRows.cbegin(), reportedRows.cend());
@@ -369,6 +370,7 @@ void MatchTable::refresh()
     qint64 receiveOnly = 0;
     ++m_refreshes;
     m_remadeRows.reset();
+    m_agesMoved = true;
     m_rows.clear();
     m_rows.reserve(m_keys.size());
     for (qsizetype i = 0; i < m_keys.size(); ++i) {

@@ -86,6 +86,9 @@ public:
     // from before at most in its refresh moment, so only its ages can read differently. Empty
     // when the latest refresh made every row anew.
     const std::optional<QList<qsizetype>> &remadeRows() const { return m_remadeRows; }
+    // Whether the latest update of the same listing moved any age shown in whole seconds; when
+    // it did not, the rows it did not make anew read exactly as before.
+    bool agesMoved() const { return m_agesMoved; }
     const Bilingual &countLine() const { return m_count; }
     // Per band, the stations that reported us within the report age, as of the latest refresh.
     const QList<BandReach> &bandReach() const { return m_bandReach; }
@@ -210,6 +213,7 @@ private:
     QHash<Key, qsizetype> m_rowOfKey; // where each key of m_keys is listed
     QList<MatchRow> m_rows;
     std::optional<QList<qsizetype>> m_remadeRows;
+    bool m_agesMoved = true;
     Bilingual m_count;
     QList<BandReach> m_bandReach;
     std::optional<Timestamp> m_historyPruned;

@@ -69,8 +69,17 @@ void MatchTableModel::update()
         else if (change == RowChange::ages)
             emit dataChanged(index(first, int(MatchColumn::you)), index(last, int(MatchColumn::them)));
     };
-    // Rows the table did not make anew can only have aged.
+    // Rows the table did not make anew can only have aged, and read as before while no age moved.
     const std::optional<QList<qsizetype>> &remade = m_matches.remadeRows();
+    if (remade && !m_matches.agesMoved()) {
+        for (const qsizetype i : *remade) {
+            const RowChange change = rowChange(m_rows.at(i), rows.at(i));
+            if (change != RowChange::none)
+                m_rows[i] = rows.at(i);
+            emitRun(int(i), int(i), change);
+        }
+        return;
+    }
     int runStart = 0;
     RowChange runChange = RowChange::none;
     for (int i = 0; i < int(m_rows.size()); ++i) {

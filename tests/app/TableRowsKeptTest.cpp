@@ -2,6 +2,7 @@
 // are the changes that must still reach the row.
 
 #include "AppHarness.h"
+#include "app/RowChange.h"
 #include "support/EventLoop.h"
 #include "support/LoopbackSocket.h"
 #include "support/Printers.h"
@@ -190,12 +191,13 @@ TEST_F(TableRowsKeptTest, AReportOfAListedStationBetweenTicksGivesTheRowsOfAFull
         std::chrono::milliseconds after;
         MatchSort sort;
         bool listingStands;
+        bool agesMoved;
     } cases[] = {
-        {"a newer report of a listed station", "K1ABC", 3, 10ms, MatchSort::recent, true},
-        {"the first report of a station listed without one", "K3GHI", 5, 10ms, MatchSort::recent, true},
-        {"the ages moved on meanwhile", "K2DEF", 4, 1500ms, MatchSort::you, true},
-        {"sorted by them: the order follows the report", "K2DEF", 2, 10ms, MatchSort::them, false},
-        {"sorted by the margin", "K1ABC", 1, 10ms, MatchSort::margin, false},
+        {"a newer report of a listed station", "K1ABC", 3, 10ms, MatchSort::recent, true, false},
+        {"the first report of a station listed without one", "K3GHI", 5, 10ms, MatchSort::recent, true, false},
+        {"the ages moved on meanwhile", "K2DEF", 4, 1500ms, MatchSort::you, true, true},
+        {"sorted by them: the order follows the report", "K2DEF", 2, 10ms, MatchSort::them, false, true},
+        {"sorted by the margin", "K1ABC", 1, 10ms, MatchSort::margin, false, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -207,8 +209,10 @@ TEST_F(TableRowsKeptTest, AReportOfAListedStationBetweenTicksGivesTheRowsOfAFull
         EXPECT_EQ(table.store().changesOfDecoded() == changes, c.listingStands) << "which refresh ran";
         const QList<Key> keys = table.keys();
         const QList<MatchRow> rows = table.rows();
-        // What the table model relies on: a row not named as remade changed only its moment.
+        // What the table model relies on: a row not named as remade changed only its moment, and
+        // while no age moved, its ages read as before too.
         ASSERT_EQ(table.remadeRows().has_value(), c.listingStands);
+        EXPECT_EQ(table.agesMoved(), c.agesMoved);
         if (c.listingStands) {
             ASSERT_EQ(rows.size(), before.size());
             EXPECT_EQ(*table.remadeRows(), QList<qsizetype>{keys.indexOf(Key{c.call, QStringLiteral("20m"), QStringLiteral("FT8")})});
@@ -218,6 +222,9 @@ TEST_F(TableRowsKeptTest, AReportOfAListedStationBetweenTicksGivesTheRowsOfAFull
                 MatchRow moved = rows.at(i);
                 moved.at = before.at(i).at;
                 EXPECT_EQ(moved, before.at(i)) << "row " << i;
+                if (!table.agesMoved()) {
+                    EXPECT_EQ(ageChange(before.at(i), rows.at(i)), RowChange::none) << "row " << i;
+                }
             }
         }
         const Bilingual count = table.countLine();
