@@ -94,21 +94,26 @@ QToolButton *BandReachLine::button(qsizetype index)
 void BandReachLine::showReach()
 {
     const QList<BandReach> &reach = m_matches.bandReach();
-    // Refreshes come many times a second; the counts change far less often. (The title is in
-    // the language of the moment.)
-    if (m_shown && *m_shown == reach && m_title->text() == title())
+    // Refreshes come many times a second; the counts change far less often, and mostly one band
+    // at a time. Only the links whose band or count changed are relabelled (and so repainted and
+    // announced); a new language relabels them all.
+    const bool relabelAll = !m_shown || m_title->text() != title();
+    if (!relabelAll && *m_shown == reach)
         return;
-    m_shown = reach;
-    m_title->setText(title());
-    m_title->setAccessibleName(title());
+    if (relabelAll) {
+        m_title->setText(title());
+        m_title->setAccessibleName(title());
+        m_none->setAccessibleName(dxText(QStringLiteral("Keine Empfangsberichte"), QStringLiteral("No reception reports")));
+    }
     m_none->setVisible(reach.isEmpty());
-    m_none->setAccessibleName(dxText(QStringLiteral("Keine Empfangsberichte"), QStringLiteral("No reception reports")));
     for (qsizetype i = 0; i < reach.size(); ++i) {
         QToolButton *link = button(i);
-        relabel(link, linkText(reach[i]));
-        link->setProperty("band", reach[i].band);
-        link->setAccessibleName(spokenName(reach[i]));
-        link->setToolTip(link->accessibleName());
+        if (relabelAll || i >= m_shown->size() || m_shown->at(i) != reach[i]) {
+            relabel(link, linkText(reach[i]));
+            link->setProperty("band", reach[i].band);
+            link->setAccessibleName(spokenName(reach[i]));
+            link->setToolTip(link->accessibleName());
+        }
         link->show();
         if (i > 0)
             m_separators[i - 1]->show();
@@ -118,6 +123,7 @@ void BandReachLine::showReach()
         if (i > 0)
             m_separators[i - 1]->hide();
     }
+    m_shown = reach;
 }
 
 // The counts move on with almost every refresh. Where the digits are all as wide, a count that

@@ -101,6 +101,25 @@ TEST_F(InsightTest, ReachCountsThatMoveOnRelabelTheirLinksWithoutLayingOutTheWin
         EXPECT_GE(link.width(), link.sizeHint().width()) << band;
         EXPECT_TRUE(line.rect().contains(link.geometry())) << band;
     }
+
+    // A count that moves on repaints and renames its own link only; a new language renames all.
+    QToolButton &moved = *line.bandButton("40m");
+    QToolButton &still = *line.bandButton("20m");
+    EventCount movedPaints{QEvent::Paint};
+    EventCount stillPaints{QEvent::Paint};
+    moved.installEventFilter(&movedPaints);
+    still.installEventFilter(&stillPaints);
+    spot("K6ABC", -10, 10, "40m");
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(line.text(), u"Sie hören dich: 40m 5 · 20m 1");
+    EXPECT_EQ(moved.accessibleName(), u"40m: 5 Stationen hören dich · Liste zeigen");
+    EXPECT_GT(movedPaints.count, 0);
+    EXPECT_EQ(stillPaints.count, 0) << "the 20m count did not change";
+    chooseLanguage(1);
+    EXPECT_EQ(line.text(), u"They hear you: 40m 5 · 20m 1");
+    EXPECT_EQ(moved.accessibleName(), u"40m: 5 stations hear you · show the list");
+    EXPECT_EQ(still.accessibleName(), u"20m: 1 station hears you · show the list");
 }
 
 TEST_F(InsightTest, TheFeedHintShowsUnderTheTableInTheInterfaceLanguage)
