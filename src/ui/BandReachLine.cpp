@@ -84,7 +84,7 @@ QToolButton *BandReachLine::button(qsizetype index)
         colors.setColor(QPalette::ButtonText, Theme::kDistanceLink);
         link->setPalette(colors);
         connect(link, &QToolButton::clicked, this,
-                [this, link] { m_reporters->showBand(link->property("band").toString(), link); });
+                [this, index = m_buttons.size(), link] { m_reporters->showBand(m_shown->at(index).band, link); });
         m_links->addWidget(link);
         m_buttons.append(link);
     }
@@ -110,7 +110,6 @@ void BandReachLine::showReach()
         QToolButton *link = button(i);
         if (relabelAll || i >= m_shown->size() || m_shown->at(i) != reach[i]) {
             relabel(link, linkText(reach[i]));
-            link->setProperty("band", reach[i].band);
             link->setAccessibleName(spokenName(reach[i]));
             link->setToolTip(link->accessibleName());
         }
@@ -164,9 +163,11 @@ QString BandReachLine::text() const
 
 QToolButton *BandReachLine::bandButton(const QString &band) const
 {
-    for (QToolButton *link : m_buttons)
-        if (link->isVisibleTo(this) && link->property("band").toString() == band)
-            return link;
+    if (!m_shown)
+        return nullptr;
+    for (qsizetype i = 0; i < m_shown->size(); ++i)
+        if (m_shown->at(i).band == band)
+            return m_buttons.at(i);
     return nullptr;
 }
 

@@ -51,7 +51,7 @@ private:
     QHBoxLayout *m_links;
     QList<QToolButton *> m_buttons; // reused from one refresh to the next; the unused ones hidden
     QList<QLabel *> m_separators;   // before every button but the first
-    std::optional<QList<BandReach>> m_shown;
+    std::optional<QList<BandReach>> m_shown; // what the visible links say, in their order
     BandReportersPopover *m_reporters;
     bool m_digitsAllAsWide = false; // in the links' font
 };

@@ -324,7 +324,9 @@ void MainWindow::buildTable(QVBoxLayout *stack, MatchTableModel &model)
 
 void MainWindow::showSelectedStation()
 {
-    const QModelIndexList selected = m_table->selectionModel()->selectedRows();
+    // Asked at every refresh; without a selection there is no list to make.
+    const QItemSelectionModel &selection = *m_table->selectionModel();
+    const QModelIndexList selected = selection.hasSelection() ? selection.selectedRows() : QModelIndexList();
     const MatchRow *row = selected.isEmpty() ? nullptr : m_model->row(selected.first().row());
     m_detail->showStation(row ? std::optional<StationDetail>(m_matches.stationDetail(*row)) : std::nullopt);
 }

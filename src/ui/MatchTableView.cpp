@@ -69,6 +69,9 @@ void MatchTableView::restorePlace(const ViewPlace &place, int topRow)
 
 void MatchTableView::selectRowInPlace(int row)
 {
+    // Asked at every refresh, mostly with the selection it has already.
+    if (row < 0 && !selectionModel()->hasSelection())
+        return;
     const int vertical = verticalScrollBar()->value();
     const int horizontal = horizontalScrollBar()->value();
     if (model() && row >= 0 && row < model()->rowCount())
