@@ -72,13 +72,17 @@ void Feed::stateChanged(FeedState state)
 
 void Feed::updateDiagnostics(Timestamp now)
 {
-    m_diagnostics = m_counters.diagnostics(now);
+    Bilingual diagnostics = m_counters.diagnostics(now);
     m_hintShown = FeedHint::due(m_liveSince, m_lastReport, now);
     if (m_hintShown) {
         const Bilingual hint = FeedHint::text();
-        m_diagnostics.de += u'\n' + hint.de;
-        m_diagnostics.en += u'\n' + hint.en;
+        diagnostics.de += u'\n' + hint.de;
+        diagnostics.en += u'\n' + hint.en;
     }
+    // Every report and every refresh asks; the line changes with a report and with the seconds.
+    if (diagnostics == m_diagnostics)
+        return;
+    m_diagnostics = std::move(diagnostics);
     emit statusChanged();
 }
 

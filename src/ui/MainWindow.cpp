@@ -114,10 +114,12 @@ MainWindow::MainWindow(App &app, Reception &reception, Feed &feed, MatchTable &m
     m_diagnostics = new StatusLine(Rows::note(QString(), m_content), m_content);
     stack->addWidget(m_diagnostics);
 
-    connect(&m_app, &App::statusChanged, this, &MainWindow::showStatus);
-    connect(&m_reception, &Reception::statusChanged, this, &MainWindow::showStatus);
-    connect(&m_feed, &Feed::statusChanged, this, &MainWindow::showStatus);
-    connect(&m_matches, &MatchTable::refreshed, this, &MainWindow::showStatus);
+    // Each line follows its own source: a report changes the feed's lines and the count, not
+    // the others.
+    connect(&m_app, &App::statusChanged, this, &MainWindow::showPreferencesStatus);
+    connect(&m_reception, &Reception::statusChanged, this, &MainWindow::showReceptionStatus);
+    connect(&m_feed, &Feed::statusChanged, this, &MainWindow::showFeedStatus);
+    connect(&m_matches, &MatchTable::refreshed, this, &MainWindow::showCount);
     connect(&m_app, &App::controlsChanged, this, &MainWindow::showControls);
     showControls();
     showStatus();
@@ -340,13 +342,33 @@ void MainWindow::pushCall()
 
 void MainWindow::showStatus()
 {
+    showFeedStatus();
+    showReceptionStatus();
+    showPreferencesStatus();
+    showCount();
+}
+
+void MainWindow::showFeedStatus()
+{
     m_net->setText(UIStrings::text(feedStateText(m_feed.state())));
     Rows::setTextColor(m_net->label(), m_feed.live() ? Theme::kSystemGreen : Theme::secondaryText(palette()));
+    m_diagnostics->setText(m_feed.diagnostics().shown());
+}
+
+void MainWindow::showReceptionStatus()
+{
     m_local->setText(m_reception.status().shown());
+}
+
+void MainWindow::showPreferencesStatus()
+{
     m_preferencesLine->setText(m_app.preferencesStatus().shown());
     m_preferencesLine->setVisible(!m_preferencesLine->text().isEmpty());
+}
+
+void MainWindow::showCount()
+{
     m_count->setText(m_matches.countLine().shown());
-    m_diagnostics->setText(m_feed.diagnostics().shown());
 }
 
 void MainWindow::retitleMenus()

@@ -84,6 +84,10 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    void showFeedStatus();
+    void showReceptionStatus();
+    void showPreferencesStatus();
+    void showCount();
     void buildTopRow(QVBoxLayout *stack);
     void buildStationRow(QVBoxLayout *stack);
     void buildBandRow(QVBoxLayout *stack);
