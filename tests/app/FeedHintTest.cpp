@@ -6,6 +6,8 @@
 #include "support/EventLoop.h"
 #include "support/Printers.h"
 
+#include <QSignalSpy>
+
 #include <gtest/gtest.h>
 
 using namespace quorvel;
@@ -104,4 +106,18 @@ TEST_F(FeedHintTest, ADroppedFeedOrAStartBeginsTheTenMinutesAgain)
     ASSERT_TRUE(h.app().feed().hintShown());
     ASSERT_TRUE(h.startAs("DL1ABC"));
     EXPECT_FALSE(h.app().feed().hintShown()) << "Start empties the run";
+}
+
+TEST_F(FeedHintTest, TheLineIsAnnouncedWhenItsTextChangesOnly)
+{
+    // A report and the refresh it brings ask for the line twice at one moment: one new text.
+    QSignalSpy announced(&h.app().feed(), &Feed::statusChanged);
+    report();
+    EXPECT_EQ(h.app().feed().diagnostics().en, u"MQTT: 1 received · 1 accepted · last message: 0 s");
+    EXPECT_EQ(announced.count(), 1);
+    tickAfter(500ms);
+    EXPECT_EQ(announced.count(), 1) << "still 0 s";
+    tickAfter(500ms);
+    EXPECT_EQ(h.app().feed().diagnostics().en, u"MQTT: 1 received · 1 accepted · last message: 1 s");
+    EXPECT_EQ(announced.count(), 2);
 }
