@@ -56,6 +56,10 @@ public:
     const QImage *tile(const TileId &id);
     // Forget the wishes of the previous frame: a map that pans past tiles no longer waits for them.
     void dropQueued() { m_queue.clear(); }
+    // Nothing asked for is on its way or waiting to be asked for.
+    bool idle() const { return m_running.isEmpty() && m_queue.isEmpty(); }
+    // Fetching rests after a server that did not answer at all.
+    bool paused() const { return m_pausedSince.isValid(); }
 
     QString userAgent() const;
 

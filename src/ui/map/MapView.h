@@ -73,6 +73,8 @@ public:
     QPointF toWidget(const QPointF &projected) const;
     // Whether the last frame drew at least one online tile (and so the attribution).
     bool drewTiles() const { return m_drewTiles; }
+    // The online tiles under the outline; null without them.
+    const MapTiles *tiles() const { return m_tiles.get(); }
 
     // Moves the view as a drag by the given pixels would.
     void panBy(const QPointF &pixels);

@@ -81,13 +81,12 @@ TEST_F(MapWindowsTest, TilesAreDrawnCachedAndNeverAwaited)
     };
     ASSERT_TRUE(waitUntil(covered)) << "no tiles drawn";
     EXPECT_TRUE(view->drewTiles());
-    // The tiles at the edges may still be on their way.
-    ASSERT_TRUE(waitUntil([&] {
-        const int before = totalRequests();
-        runEventLoop(150ms);
+    // The tiles at the edges may still be on their way; a reply ends after the server counted it.
+    const auto settled = [&] {
         render(*view);
-        return totalRequests() == before;
-    }));
+        return view->tiles()->idle();
+    };
+    ASSERT_TRUE(waitUntil(settled));
     const QLabel *attribution = view->findChild<QLabel *>();
     ASSERT_TRUE(attribution);
     EXPECT_TRUE(waitUntil([&] { return attribution->isVisible(); }));
@@ -105,7 +104,7 @@ TEST_F(MapWindowsTest, TilesAreDrawnCachedAndNeverAwaited)
     windows->openAreaMap(entityOf("DL2XYZ"));
     view = &windows->areaMapWindow()->view();
     ASSERT_TRUE(waitUntil(covered));
-    runEventLoop(200ms);
+    ASSERT_TRUE(waitUntil(settled));
     EXPECT_EQ(totalRequests(), requested) << "the second opening asked the server again";
 }
 
@@ -128,7 +127,7 @@ TEST_F(MapWindowsTest, WithoutTheTileServerTheOutlineShowsAtOnce)
     MapView &view = windows->areaMapWindow()->view();
     EXPECT_GT(countPixels(render(view), isLandColour), 10000) << "the outline is there at once";
 
-    runEventLoop(500ms);
+    ASSERT_TRUE(waitUntil([&] { return view.tiles()->paused(); })) << "the refused connection pauses fetching";
     const QImage later = render(view);
     EXPECT_GT(countPixels(later, isLandColour), 10000);
     EXPECT_EQ(countPixels(later, isTileColour), 0);
