@@ -1,5 +1,7 @@
 #include "AppHarness.h"
 
+#include "ShippedCountryFile.h"
+
 #include "feed/FeedState.h"
 #include "support/EventLoop.h"
 
@@ -48,6 +50,8 @@ AppEnvironment offlineEnvironment(const QString &dataDirectory, AppEnvironment e
 AppEnvironment AppHarness::prepared(AppEnvironment environment)
 {
     environment.zeroPortPicksAFreeOne = true;
+    if (environment.dxccSources.bundledCty == DXCCSources().bundledCty && !environment.dxccSources.bundledDatabase)
+        environment.dxccSources.bundledDatabase = shippedCountryDatabase();
     m_withoutBroker = environment.feedHost == MQTT::defaultHost();
     if (m_withoutBroker)
         return offlineEnvironment(m_dirPath + QStringLiteral("/data"), std::move(environment));

@@ -81,7 +81,7 @@ DXCCStore::DXCCStore(Preferences &preferences, QString directory, const Clock &c
     if (!QDir().mkpath(m_directory))
         qCWarning(lcDxcc) << "Cannot create the data folder" << m_directory;
     loadEntities(sources.entityList);
-    loadDatabase(sources.bundledCty);
+    loadDatabase(sources);
 }
 
 const QStringList &DXCCStore::bands()
@@ -155,7 +155,7 @@ void DXCCStore::loadEntities(const QString &file)
     }
 }
 
-void DXCCStore::loadDatabase(const QString &bundledFile)
+void DXCCStore::loadDatabase(const DXCCSources &sources)
 {
     const QString downloaded = downloadedCtyPath();
     if (QFile::exists(downloaded)) {
@@ -167,13 +167,17 @@ void DXCCStore::loadDatabase(const QString &bundledFile)
         }
         qCWarning(lcDxcc) << "Downloaded country file" << downloaded << "unusable; using the bundled one";
     }
-    if (const auto text = readUtf8File(bundledFile)) {
+    if (sources.bundledDatabase) {
+        m_database = *sources.bundledDatabase;
+        return;
+    }
+    if (const auto text = readUtf8File(sources.bundledCty)) {
         if (auto database = CTYDatabase::build(*text)) {
             m_database = std::move(*database);
             return;
         }
     }
-    qCWarning(lcDxcc) << "Bundled country file" << bundledFile << "unusable; callsigns resolve through overrides only";
+    qCWarning(lcDxcc) << "Bundled country file" << sources.bundledCty << "unusable; callsigns resolve through overrides only";
 }
 
 void DXCCStore::save()

@@ -17,6 +17,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace quorvel {
@@ -29,6 +30,9 @@ class Preferences;
 struct DXCCSources final {
     QString entityList = QStringLiteral(":/dxcc/entities.json");
     QString bundledCty = QStringLiteral(":/dxcc/cty.dat");
+    // bundledCty already read, for a process that builds many stores on the same shipped file
+    // (the tests); empty: the store reads bundledCty itself.
+    std::shared_ptr<const CTYDatabase> bundledDatabase = {};
     TransferLimits ctyDownload = {.idle = std::chrono::seconds(30), .total = std::chrono::minutes(2)};
 };
 
@@ -114,7 +118,7 @@ private:
     };
 
     void loadEntities(const QString &file);
-    void loadDatabase(const QString &bundledFile);
+    void loadDatabase(const DXCCSources &sources);
     Resolution resolution(QStringView call) const;
     const DXEntity *entityWithId(qint64 id) const;
     const DXEntity *entityWithPrefix(QStringView prefix) const;

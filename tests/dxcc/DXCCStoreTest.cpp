@@ -170,20 +170,28 @@ TEST_F(DXCCStoreTest, PrefersAUsableDownloadedFileToTheBundledOne)
     struct Case {
         const char *name;
         QByteArray downloaded;
-        QString version;
+        bool fallsBack;
     };
     const Case cases[] = {
-        {"downloaded file used", storeCty(u"VER20990101"_s).toUtf8(), u"VER20990101"_s},
-        {"error page falls back", "<html>Not found</html>", u"VER20250101"_s},
-        {"invalid UTF-8 falls back", storeCty(u"VER20990101"_s).toUtf8() + "\xC3(", u"VER20250101"_s},
+        {"downloaded file used", storeCty(u"VER20990101"_s).toUtf8(), false},
+        {"error page falls back", "<html>Not found</html>", true},
+        {"invalid UTF-8 falls back", storeCty(u"VER20990101"_s).toUtf8() + "\xC3(", true},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        m_store.reset();
-        QDir().mkpath(dataFolder());
-        writeFile(downloadedFile(), c.downloaded);
-        ASSERT_TRUE(store().database());
-        EXPECT_EQ(store().database()->version(), c.version);
+    // The bundled file read by the store, then handed over already read (as the tests' cores get it).
+    auto given = CTYDatabase::build(storeCty(u"VER20240601"_s));
+    ASSERT_TRUE(given);
+    for (const auto &[bundled, bundledVersion] :
+         {std::pair{std::shared_ptr<const CTYDatabase>(), u"VER20250101"_s},
+          std::pair{std::make_shared<const CTYDatabase>(*given), u"VER20240601"_s}}) {
+        m_sources.bundledDatabase = bundled;
+        for (const Case &c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << (bundled ? " (bundled file given read)" : ""));
+            m_store.reset();
+            QDir().mkpath(dataFolder());
+            writeFile(downloadedFile(), c.downloaded);
+            ASSERT_TRUE(store().database());
+            EXPECT_EQ(store().database()->version(), c.fallsBack ? bundledVersion : u"VER20990101"_s);
+        }
     }
 }
 
