@@ -4,6 +4,7 @@
 
 #include "feed/FeedState.h"
 #include "support/EventLoop.h"
+#include "wsjtx/WireHeader.h"
 
 #include <QDateTime>
 #include <QJsonDocument>
@@ -83,6 +84,18 @@ QByteArray AppHarness::reply(const QString &message, int snr, int ageSeconds, co
 {
     const quint32 stamp = millisOfDay(m_clock.now() - std::chrono::seconds(ageSeconds));
     return replyDatagram({.timeMillis = stamp, .snr = snr, .message = message}, id);
+}
+
+bool AppHarness::sentNothingTo(LoopbackSocket &instance, const QString &id)
+{
+    constexpr quint32 kHeartbeat = 0; // the message type of the WSJT-X protocol
+    if (!instance.sendTo(heartbeatDatagram(id), QStringLiteral("127.0.0.1"), m_port))
+        return false;
+    std::optional<LoopbackSocket::Datagram> first;
+    if (!waitUntil([&] { return (first = instance.receive(std::chrono::milliseconds(0))).has_value(); }))
+        return false;
+    const auto header = WireHeader::read(first->bytes);
+    return header && header->type == kHeartbeat;
 }
 
 } // namespace quorvel::test

@@ -4,6 +4,7 @@
 #include "common/Preferences.h"
 #include "support/DatagramBuilder.h"
 #include "support/FakeClock.h"
+#include "support/LoopbackSocket.h"
 
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -46,6 +47,12 @@ public:
     QByteArray decode(const QString &message, int snr = -10, int ageSeconds = 0, const QString &id = "WSJT-X") const;
     // The Reply that calls the station of that decode, written from the same fields.
     QByteArray reply(const QString &message, int snr = -10, int ageSeconds = 0, const QString &id = "WSJT-X") const;
+
+    // Whether the program has nothing on its way to the WSJT-X instance on that socket: a
+    // Heartbeat from it is answered from the listening socket, which sends everything the
+    // instance gets, and datagrams between two loopback sockets keep their order, so the answer
+    // arriving first shows that nothing was sent before it. False as well without an answer.
+    bool sentNothingTo(LoopbackSocket &instance, const QString &id = QStringLiteral("WSJT-X"));
 
 private:
     AppEnvironment prepared(AppEnvironment environment);

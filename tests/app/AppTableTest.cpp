@@ -256,7 +256,7 @@ TEST_F(AppTableTest, CallsTheStationThroughTheInstanceThatDecodedIt)
     h.clock().advance(36s);
     h.app().table().callStation(kK1ABC);
     EXPECT_EQ(h.app().reception().status().en, u"No current original decode is available for the reply request.");
-    EXPECT_FALSE(wsjtx.receive(200ms));
+    EXPECT_TRUE(h.sentNothingTo(wsjtx));
 }
 
 TEST_F(AppTableTest, CallsACapturedDecodeWithTheReplyWsjtxAccepted)
@@ -301,13 +301,13 @@ TEST_F(AppTableTest, EachStationIsCalledThroughTheWsjtxInstanceThatDecodedIt)
     const auto toSecond = second.receive(5s);
     ASSERT_TRUE(toSecond);
     EXPECT_EQ(toSecond->bytes.toHex(), h.reply("DL1ABC W1XYZ -07", -7, 0, secondID).toHex());
-    EXPECT_FALSE(wsjtx.receive(200ms)) << "the first instance did not decode W1XYZ";
+    EXPECT_TRUE(h.sentNothingTo(wsjtx)) << "the first instance did not decode W1XYZ";
 
     h.app().table().callStation(kK1ABC);
     const auto toFirst = wsjtx.receive(5s);
     ASSERT_TRUE(toFirst);
     EXPECT_EQ(toFirst->bytes.toHex(), h.reply("DL1ABC K1ABC -12", -12).toHex());
-    EXPECT_FALSE(second.receive(200ms));
+    EXPECT_TRUE(h.sentNothingTo(second, secondID));
 }
 
 TEST_F(AppTableTest, DoubleClickCopiesOrCalls)
@@ -318,18 +318,18 @@ TEST_F(AppTableTest, DoubleClickCopiesOrCalls)
     h.app().table().doubleClick(DoubleClickTarget::station);
     ASSERT_EQ(clipboard.count(), 1);
     EXPECT_EQ(clipboard.first().first().toString(), u"K1ABC");
-    EXPECT_FALSE(wsjtx.receive(200ms)) << "copying sends nothing";
+    EXPECT_TRUE(h.sentNothingTo(wsjtx)) << "copying sends nothing";
 
     h.app().table().setReplyEnabled(true);
     h.app().table().doubleClick(DoubleClickTarget::singleClickControl);
-    EXPECT_FALSE(wsjtx.receive(100ms)) << "a control of the row acts on single clicks";
+    EXPECT_TRUE(h.sentNothingTo(wsjtx)) << "a control of the row acts on single clicks";
     h.app().table().doubleClick(DoubleClickTarget::station);
     EXPECT_TRUE(wsjtx.receive(5s));
     EXPECT_EQ(clipboard.count(), 1);
 
     h.app().table().firstClick(5); // no such row
     h.app().table().doubleClick(DoubleClickTarget::station);
-    EXPECT_FALSE(wsjtx.receive(100ms));
+    EXPECT_TRUE(h.sentNothingTo(wsjtx));
 }
 
 TEST_F(AppTableTest, CallingWhileTheInputIsClosedReportsTheSendError)

@@ -295,7 +295,7 @@ TEST_F(MatchTableTest, AFlagClickOpensTheAreaButNeitherSelectsNorCalls)
     EXPECT_EQ(h.app().table().selectedRow(), -1);
 
     QTest::mouseDClick(table().viewport(), Qt::LeftButton, {}, flag);
-    EXPECT_FALSE(wsjtx.receive(300ms)) << "a double-click on a flag calls nobody";
+    EXPECT_TRUE(h.sentNothingTo(wsjtx)) << "a double-click on a flag calls nobody";
     EXPECT_EQ(main().localLine()->text(), localLine) << "no call was asked for";
 }
 
@@ -307,7 +307,7 @@ TEST_F(MatchTableTest, ADoubleClickCallsWhenRepliesAreOnAndCopiesOtherwise)
 
     doubleClick(callCell);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), u"K1ABC");
-    EXPECT_FALSE(wsjtx.receive(300ms)) << "replies are off: nothing is sent";
+    EXPECT_TRUE(h.sentNothingTo(wsjtx)) << "replies are off: nothing is sent";
 
     QTest::mouseClick(settings().enableReply(), Qt::LeftButton);
     ASSERT_TRUE(h.app().table().replyEnabled());

@@ -234,7 +234,7 @@ TEST_F(NotificationTest, ActionsCallTheStationOrShowItsRowWhileItIsListed)
     table().clearSelection();
     invoke(id, "default");
     ASSERT_TRUE(waitUntil([&] { return table().selectionModel()->selectedRows().size() == 1; }));
-    EXPECT_FALSE(wsjtx.receive(50ms)) << "a Reply is sent at once, or not at all";
+    EXPECT_TRUE(h.sentNothingTo(wsjtx)) << "no Reply for another program's notification";
     EXPECT_EQ(app().reception().status(), before);
 
     // Gone from the table: nothing but a status line.
@@ -244,7 +244,7 @@ TEST_F(NotificationTest, ActionsCallTheStationOrShowItsRowWhileItIsListed)
     invoke(id, "call");
     ASSERT_TRUE(waitUntil([&] { return main().localLine()->text() == u"JA1ABC ist nicht mehr in der Liste."; }))
         << main().localLine()->text().toStdString();
-    EXPECT_FALSE(wsjtx.receive(50ms)) << "a station that is gone is not called";
+    EXPECT_TRUE(h.sentNothingTo(wsjtx)) << "a station that is gone is not called";
     app().reception().showStatus(Bilingual{QStringLiteral("–"), QStringLiteral("–")});
     invoke(id, "default");
     ASSERT_TRUE(waitUntil([&] { return main().localLine()->text() == u"JA1ABC ist nicht mehr in der Liste."; }));
