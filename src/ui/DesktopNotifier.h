@@ -4,6 +4,7 @@
 #include "matching/Key.h"
 
 #include <QHash>
+#include <QSet>
 #include <QObject>
 #include <QString>
 
@@ -51,9 +52,19 @@ private slots:
 
 private:
 #ifdef QUORVEL_FREEDESKTOP_NOTIFICATIONS
+    struct Waiting {
+        NewOneNotice notice;
+        bool callAction = false;
+    };
+
     QDBusConnection &bus();
     void listen();
+    void send(const NewOneNotice &notice, bool callAction);
     std::optional<QDBusConnection> m_bus;
+    // A station's newer notice replaces the older one by the id the service answered with, so
+    // while a notice's Notify awaits that id, the station's next notice waits (only the newest).
+    QSet<QString> m_awaitingId;     // calls whose latest Notify is unanswered
+    QHash<QString, Waiting> m_next; // call → the notice that follows when it is answered
 #endif
     QHash<uint, Key> m_stations;       // notification id → its station
     QHash<QString, uint> m_lastOfCall; // call → its latest notification

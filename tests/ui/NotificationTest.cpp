@@ -251,6 +251,38 @@ TEST_F(NotificationTest, ActionsCallTheStationOrShowItsRowWhileItIsListed)
     EXPECT_TRUE(table().selectionModel()->selectedRows().isEmpty());
 }
 
+TEST_F(NotificationTest, NoticesOfAStationInQuickSuccessionReplaceEachOther)
+{
+    // One refresh can bring a station's new band on two bands, before the service has answered
+    // the first Notify with the id the next one must replace.
+    serve();
+    QSignalSpy answered(&desktop().notifier(), &DesktopNotifier::notified);
+    const auto notice = [](const QString &call, const QString &band, int snr) {
+        return NewOneNotice{.key = Key{call, band, "FT8"}, .entity = "Japan", .need = Needed::newBand,
+                            .theyHearYou = snr, .youHearThem = -10};
+    };
+    DesktopNotifier &notifier = desktop().notifier();
+    notifier.notify(notice("JA1ABC", "20m", -7), false);
+    notifier.notify(notice("JA1ABC", "40m", -8), false);
+    notifier.notify(notice("JA1XYZ", "20m", -9), false); // another station goes out at once
+    notifier.notify(notice("JA1ABC", "15m", -11), false);
+    ASSERT_TRUE(waitUntil([&] { return answered.count() == 3; }));
+    ASSERT_TRUE(settles(3)) << "the 40m notice was already outdated when its turn came";
+    const auto &received = server.received;
+    EXPECT_EQ(received[0].replaces, 0u);
+    EXPECT_TRUE(received[0].body.startsWith(u"JA1ABC hört dich mit -7 dB auf 20m"));
+    EXPECT_EQ(received[1].replaces, 0u);
+    EXPECT_TRUE(received[1].body.startsWith(u"JA1XYZ")) << received[1].body.toStdString();
+    EXPECT_EQ(received[2].replaces, received[0].id) << "the newest replaces the one on the screen";
+    EXPECT_TRUE(received[2].body.startsWith(u"JA1ABC hört dich mit -11 dB auf 15m")) << received[2].body.toStdString();
+
+    // Its actions now belong to the newest notice's station and band.
+    QSignalSpy shown(&notifier, &DesktopNotifier::showRequested);
+    invoke(received[2].id, "default");
+    ASSERT_TRUE(waitUntil([&] { return shown.count() == 1; }));
+    EXPECT_EQ(shown.first().first().value<Key>(), (Key{"JA1ABC", "15m", "FT8"}));
+}
+
 TEST_F(NotificationTest, WithoutAServiceTheFailureIsLoggedOnceAndTheTableGoesOn)
 {
     useBus(); // nobody owns the service's name on this bus
