@@ -51,8 +51,7 @@ void DesktopNotifier::useBus(const QDBusConnection &bus)
     m_bus = bus;
     m_stations.clear();
     m_lastOfCall.clear();
-    m_awaitingId.clear();
-    m_next.clear();
+    m_unanswered.clear();
     m_serviceMissing = false;
     listen();
 }
@@ -66,8 +65,8 @@ void DesktopNotifier::listen()
 
 void DesktopNotifier::notify(const NewOneNotice &notice, bool callAction)
 {
-    if (m_awaitingId.contains(notice.key.call)) {
-        m_next.insert(notice.key.call, {notice, callAction});
+    if (const auto unanswered = m_unanswered.find(notice.key.call); unanswered != m_unanswered.end()) {
+        *unanswered = Waiting{notice, callAction};
         return;
     }
     send(notice, callAction);
@@ -90,10 +89,10 @@ void DesktopNotifier::send(const NewOneNotice &notice, bool callAction)
     // Asynchronous: the table never waits for the desktop.
     auto *watcher = new QDBusPendingCallWatcher(bus().asyncCall(call), this);
     const Key station = notice.key;
-    m_awaitingId.insert(station.call);
+    m_unanswered.insert(station.call, std::nullopt);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, station, replaces](QDBusPendingCallWatcher *w) {
         w->deleteLater();
-        m_awaitingId.remove(station.call);
+        const std::optional<Waiting> next = m_unanswered.take(station.call);
         const QDBusPendingReply<uint> reply = *w;
         if (reply.isError()) {
             if (!m_serviceMissing)
@@ -105,11 +104,8 @@ void DesktopNotifier::send(const NewOneNotice &notice, bool callAction)
             m_lastOfCall.insert(station.call, reply.value());
         }
         emit notified();
-        if (const auto next = m_next.constFind(station.call); next != m_next.cend()) {
-            const Waiting waiting = *next;
-            m_next.erase(next);
-            send(waiting.notice, waiting.callAction);
-        }
+        if (next)
+            send(next->notice, next->callAction);
     });
 }
 

@@ -4,7 +4,6 @@
 #include "matching/Key.h"
 
 #include <QHash>
-#include <QSet>
 #include <QObject>
 #include <QString>
 
@@ -63,8 +62,8 @@ private:
     std::optional<QDBusConnection> m_bus;
     // A station's newer notice replaces the older one by the id the service answered with, so
     // while a notice's Notify awaits that id, the station's next notice waits (only the newest).
-    QSet<QString> m_awaitingId;     // calls whose latest Notify is unanswered
-    QHash<QString, Waiting> m_next; // call → the notice that follows when it is answered
+    // call with an unanswered Notify → the notice that follows when it is answered, if any
+    QHash<QString, std::optional<Waiting>> m_unanswered;
 #endif
     QHash<uint, Key> m_stations;       // notification id → its station
     QHash<QString, uint> m_lastOfCall; // call → its latest notification
