@@ -266,7 +266,7 @@ TEST_F(NotificationTest, NoticesOfAStationInQuickSuccessionReplaceEachOther)
     notifier.notify(notice("JA1ABC", "40m", -8), false);
     notifier.notify(notice("JA1XYZ", "20m", -9), false); // another station goes out at once
     notifier.notify(notice("JA1ABC", "15m", -11), false);
-    ASSERT_TRUE(waitUntil([&] { return answered.count() == 3; }));
+    ASSERT_TRUE(waitUntil([&] { return answered.count() >= 3; }));
     ASSERT_TRUE(settles(3)) << "the 40m notice was already outdated when its turn came";
     const auto &received = server.received;
     EXPECT_EQ(received[0].replaces, 0u);
